@@ -1,0 +1,15 @@
+// The 27 images of the game, read from the adapter's shape file.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+constexpr int SHAPE_COUNT = 27;
+constexpr int SHAPE_BUFFER_BYTES = 279;
+constexpr int SHAPE_RECORD_BYTES = 280;
+
+inline std::uint8_t shape_buffers[SHAPE_COUNT * SHAPE_BUFFER_BYTES];
+// Slot k refers to buffer k.
+inline std::span<const std::uint8_t> ShapeTable[SHAPE_COUNT];
+
+void load_shape_file();

@@ -1,0 +1,35 @@
+// The program-wide flags and the display profile, shared by every part of the game.
+#pragma once
+
+#include <cstdint>
+
+inline std::int16_t adapter = -1;       // -1 automatic; after start-up 0 EGA, 1 CGA
+inline std::int16_t sound_on = 1;       // 0: silent
+inline std::int16_t keyboard_mode = 1;  // 1 keyboard steers, 0 joystick
+inline std::int16_t quit_requested = 0; // set by the menu's exit line
+inline std::int16_t idle_counter = 0;   // polls of menu, calibration and title; seeds each game
+inline std::int16_t menu_choice = 1;    // highlighted menu line 1..7
+inline std::int16_t graph_driver = 0;
+inline std::int16_t graph_mode = 0;
+
+struct DisplayProfile {
+    std::int16_t graph_driver;
+    std::int16_t graph_mode;
+    std::int16_t board_rows;
+    std::int16_t cell_height;
+    std::int16_t board_top;
+    std::int16_t text_line_pitch;
+    std::int16_t status_bar_colour;
+    float y_divisor; // y coordinates given for the 350-line screen are divided by it, truncated
+};
+
+constexpr DisplayProfile EGA_PROFILE{3, 1, 18, 17, 21, 10, 14, 1.0f};
+constexpr DisplayProfile CGA_PROFILE{1, 4, 14, 12, 10, 12, 0, 1.75f};
+
+inline DisplayProfile profile = EGA_PROFILE;
+
+// A y coordinate of the 350-line screen on the present adapter.
+inline int profile_y(int ega_y) { return int(float(ega_y) / profile.y_divisor); }
+
+// Every flag back to its power-on value, for a fresh run in the same process.
+void reset_program_flags();

@@ -1,0 +1,27 @@
+// The joystick on the game port, its calibration and the calibration file.
+#pragma once
+
+#include <cstdint>
+
+// Axis numbers, also their bits in the port's status.
+constexpr int AXIS_X = 1;
+constexpr int AXIS_Y = 2;
+
+struct JoystickCalibration {
+    std::int16_t x_low = 0;
+    std::int16_t y_low = 0;
+    std::int16_t x_high = 0;
+    std::int16_t y_high = 0;
+};
+inline JoystickCalibration calibration{};
+
+// -1, 0 or +1 against the thresholds, or the raw count when low + high is 0; waits 6 ms.
+int read_joystick_axis(int axis, int low, int high);
+// Both axes; a stick outside its centre zone sets dir_x and dir_y together.
+void steer_by_joystick();
+// Joystick side of button_pressed: 1 when the button's port bit is low.
+int joystick_button_down(int button);
+
+void calibrate_joystick();
+void save_joystick_calibration();
+void load_joystick_calibration();

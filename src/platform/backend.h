@@ -1,0 +1,35 @@
+// The seam between the emulated PC and the host: one backend is installed per run.
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/speaker.h"
+
+namespace pc {
+
+enum class Adapter { EGA, CGA };
+
+// Thrown to end the program from anywhere (exit, a closed window, the simulator's limit);
+// the program's entry catches it and returns status.
+struct ProgramExit {
+    int status;
+};
+
+class Backend {
+  public:
+    virtual ~Backend() = default;
+    // Whether the machine can show this adapter's graphics mode.
+    virtual bool has_adapter(Adapter adapter) = 0;
+    // Blocks until emulated time reaches deadline, feeding host input into the emulated PC as
+    // it arrives; now_ns() equals deadline on return. May throw ProgramExit.
+    virtual void wait_until(Nanoseconds deadline) = 0;
+    // Feeds host input that has arrived into the emulated PC, without waiting.
+    virtual void poll_input() = 0;
+    // A speaker change, stamped with emulated time; events arrive in time order.
+    virtual void speaker_event(const SpeakerEvent& event) = 0;
+};
+
+// The installed backend; there is always one (a silent, inputless one until another is set).
+Backend& backend();
+void install_backend(Backend* backend);
+
+} // namespace pc

@@ -1,0 +1,34 @@
+// The emulated PC's clock: time passes only through waits and the fixed cost of I/O operations.
+#pragma once
+
+#include <cstdint>
+
+namespace pc {
+
+using Nanoseconds = std::uint64_t;
+
+constexpr Nanoseconds NS_PER_US = 1000;
+constexpr Nanoseconds NS_PER_MS = 1000 * NS_PER_US;
+
+// Emulated time since power-on; only ever grows.
+Nanoseconds now_ns();
+
+// Charges the cost of an operation: time moves on at once, the host is not waited for.
+void charge_ns(Nanoseconds cost);
+
+// Blocks until emulated time reaches deadline (the backend runs host time and input meanwhile).
+// A deadline in the past returns after letting the backend poll once. May throw ProgramExit.
+void wait_until_ns(Nanoseconds deadline);
+
+// Back to power-on time zero; for a fresh run in the same process.
+void reset_clock();
+
+} // namespace pc
+
+// Busy wait of ms milliseconds (0..65535); 0 returns at once after one backend poll.
+void delay(unsigned ms);
+
+namespace dos {
+// Wait of seconds whole seconds.
+void sleep(unsigned seconds);
+} // namespace dos

@@ -1,0 +1,23 @@
+// What the monitor shows: the visible screen of the present mode as RGB pixels.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pc {
+
+struct Frame {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels; // 0xRRGGBB, row by row
+};
+
+// The visible screen: the text screen in its font (8x14 cells on EGA, 8x8 on CGA, with the
+// cursor when it shows), or the visual graphics page through the palette.
+void capture_frame(Frame& frame);
+
+// Writes a frame as a PNG file; false when the file cannot be written.
+bool write_png(const std::string& path, const Frame& frame);
+
+} // namespace pc

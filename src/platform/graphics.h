@@ -1,0 +1,93 @@
+// The graphics library: EGA 640x350x16 with two pages, CGA 640x200x2.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace pc {
+
+constexpr int SCREEN_WIDTH = 640;
+constexpr int EGA_HEIGHT = 350;
+constexpr int CGA_HEIGHT = 200;
+constexpr int EGA_PAGES = 2;
+constexpr int EGA_COLOURS = 16;
+
+// Size of an image in the library's layout: 4 header bytes, then the rows of plane strips.
+constexpr std::size_t image_size(int width, int height, int planes) {
+    return 4 + std::size_t((width + 7) / 8) * std::size_t(height) * std::size_t(planes);
+}
+
+enum class VideoMode { TEXT, GRAPHICS };
+VideoMode video_mode();
+// Height of the graphics mode (350 or 200); 0 before initgraph.
+int graphics_height();
+int active_page();
+int visual_page();
+// Palette index of a pixel of a page (0 outside the screen).
+std::uint8_t page_pixel(int page, int x, int y);
+// Palette entry i of the present mode as 0xRRGGBB.
+std::uint32_t palette_rgb(int index);
+// Bumped by every change to what the screen shows; a backend redraws when it moves.
+std::uint64_t video_generation();
+
+void reset_graphics();
+
+} // namespace pc
+
+// Drivers and modes.
+constexpr int DETECT = 0;
+constexpr int CGA = 1;
+constexpr int EGA = 3;
+constexpr int CGAHI = 4;
+constexpr int EGAHI = 1;
+constexpr int grOk = 0;
+constexpr int grNotDetected = -2;
+constexpr int grInvalidDriver = -4;
+
+// putimage operations.
+constexpr int COPY_PUT = 0;
+constexpr int XOR_PUT = 1;
+constexpr int OR_PUT = 2;
+constexpr int AND_PUT = 3;
+// Fill patterns.
+constexpr int EMPTY_FILL = 0;
+constexpr int SOLID_FILL = 1;
+constexpr int HATCH_FILL = 7;
+constexpr int CLOSE_DOT_FILL = 11;
+// Text.
+constexpr int DEFAULT_FONT = 0;
+constexpr int HORIZ_DIR = 0;
+
+// Makes a driver (EGA or CGA) known to the library; returns it, or a negative error.
+int registerbgidriver(int driver);
+// Opens the library with a registered driver and mode; the result goes to graphresult.
+// The adapter must exist on the machine (the backend says) or the result is grNotDetected.
+void initgraph(int* driver, int* mode, const char* path);
+// Result of the last initgraph: grOk or negative; reading resets it to grOk.
+int graphresult();
+void closegraph();
+// Enters graphics: screen cleared, default palette, background 0, colour and solid fill colour
+// the mode's maximum, text size 1, page 0 active and shown.
+void setgraphmode(int mode);
+// Back to the text mode; the library stays open. In text mode already: nothing changes.
+void restorecrtmode();
+void cleardevice();
+// Palette entry 0 becomes colour 0..15 at once, recolouring what is drawn in it.
+void setbkcolor(int colour);
+void setcolor(int colour);
+void setfillstyle(int pattern, int colour);
+// Filled rectangle without outline, corners inclusive, clipped at the screen edges.
+void bar(int left, int top, int right, int bottom);
+// bar with an outline and, when topflag is set, a top face of the given depth.
+void bar3d(int left, int top, int right, int bottom, int depth, int topflag);
+void rectangle(int left, int top, int right, int bottom);
+void line(int x1, int y1, int x2, int y2);
+void putpixel(int x, int y, int colour);
+// Draws an image of the library's layout; never reads past image, whatever its header says.
+void putimage(int left, int top, std::span<const std::uint8_t> image, int op);
+void settextstyle(int font, int direction, int size);
+// 8x8 glyphs scaled by the text size, glyph pixels only, top-left at (x, y).
+void outtextxy(int x, int y, const char* text);
+void setactivepage(int page);
+void setvisualpage(int page);
