@@ -20,6 +20,9 @@ void charge_ns(Nanoseconds cost);
 // A deadline in the past returns after letting the backend poll once. May throw ProgramExit.
 void wait_until_ns(Nanoseconds deadline);
 
+// Backend side: moves emulated time forward to t; an earlier t changes nothing.
+void advance_clock_to(Nanoseconds t);
+
 // Back to power-on time zero; for a fresh run in the same process.
 void reset_clock();
 

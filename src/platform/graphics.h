@@ -28,8 +28,6 @@ int visual_page();
 std::uint8_t page_pixel(int page, int x, int y);
 // Palette entry i of the present mode as 0xRRGGBB.
 std::uint32_t palette_rgb(int index);
-// Bumped by every change to what the screen shows; a backend redraws when it moves.
-std::uint64_t video_generation();
 
 void reset_graphics();
 
