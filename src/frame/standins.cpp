@@ -168,6 +168,16 @@ int getch() {
         pending_scan = key.scan;
     return key.ascii;
 }
+int bioskey(int command) {
+    if (command == 2)
+        return shift_bits;
+    if (keys.empty())
+        return 0;
+    pc::Keystroke key = keys.front();
+    if (command == 0)
+        keys.pop_front();
+    return key.scan << 8 | key.ascii;
+}
 void cputs(const char* text) {
     teletype(text);
 }
