@@ -1,5 +1,5 @@
 // How many times faster than real time the simulator runs ten virtual minutes of the program
-// waiting at its title and menu, with no input.
+// waiting, at its title and at its menu, with no input.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -14,7 +14,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int VIRTUAL_SECONDS = 600;
+constexpr const char* TEN_MINUTES = "wait 600000\nclose\n";
+constexpr const char* TO_THE_MENU = "wait 20000\nkey Enter\nuntil-text \"Exit The Program\"\n";
+
+struct Scenario {
+    const char* label;
+    std::string script;
+    std::vector<std::string> words;
+};
 
 // The shape files lie beside the executables.
 void copy_shape_files(const fs::path& to) {
@@ -25,10 +32,10 @@ void copy_shape_files(const fs::path& to) {
     }
 }
 
-void run(const char* label, const std::vector<std::string>& words) {
+void run(const Scenario& scenario) {
     std::string pattern = (fs::temp_directory_path() / "kelvox-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
-        std::printf("%s: cannot create a temporary directory\n", label);
+        std::printf("%s: cannot create a temporary directory\n", scenario.label);
         return;
     }
     fs::path dir = pattern;
@@ -37,8 +44,8 @@ void run(const char* label, const std::vector<std::string>& words) {
     fs::current_path(dir);
 
     sim::SimulationOptions options;
-    options.script = "wait " + std::to_string(VIRTUAL_SECONDS * 1000) + "\nclose\n";
-    options.words = words;
+    options.script = scenario.script;
+    options.words = scenario.words;
     auto start = std::chrono::steady_clock::now();
     int status = sim::run_simulation(options);
     double host_seconds =
@@ -47,17 +54,20 @@ void run(const char* label, const std::vector<std::string>& words) {
 
     fs::current_path(previous);
     fs::remove_all(dir);
-    std::printf("%s: %.1f virtual s in %.4f host s: %.0f times real time (exit status %d)\n", label,
-                virtual_seconds, host_seconds,
+    std::printf("%-16s %7.1f virtual s in %8.4f host s: %9.0f times real time (status %d)\n",
+                scenario.label, virtual_seconds, host_seconds,
                 host_seconds > 0 ? virtual_seconds / host_seconds : 0.0, status);
-    if (virtual_seconds < VIRTUAL_SECONDS)
-        std::printf("%s: the program ended before %d virtual s; the figure covers less\n", label,
-                    VIRTUAL_SECONDS);
 }
 
 } // namespace
 
 int main() {
-    run("EGA title and menu", {"EGA"});
-    run("CGA title and menu", {"CGA"});
+    const Scenario scenarios[] = {
+        {"EGA title", TEN_MINUTES, {"EGA"}},
+        {"CGA title", TEN_MINUTES, {"CGA"}},
+        {"EGA menu", std::string(TO_THE_MENU) + TEN_MINUTES, {"EGA"}},
+        {"CGA menu", std::string(TO_THE_MENU) + TEN_MINUTES, {"CGA"}},
+    };
+    for (const Scenario& scenario : scenarios)
+        run(scenario);
 }

@@ -1,5 +1,6 @@
 // The simulator's script language: what it accepts, and faulty scripts ending with status 125.
 #include <gtest/gtest.h>
+#include <regex>
 #include <string>
 
 #include "platform/sim/script.h"
@@ -109,6 +110,39 @@ TEST(SimCommandLine, TimeLimitEndsWithStatus124) {
     simtest::SimRun run = simtest::run_sim({.max_seconds = 5});
     EXPECT_EQ(run.status, 124);
     EXPECT_NE(run.err.find("5 seconds"), std::string::npos) << run.err;
+}
+
+// Through a whole run: the title, the menu's play line, a game steered right after tick 3.
+TEST(SimRun, KeyAfterUntilTickSteersTheNextTickAndTheSpeakerIsLogged) {
+    simtest::SimRun run =
+        simtest::run_sim({.script = "wait 20000\nkey Enter\n"
+                                    "until-text \"Exit The Program\"\n"
+                                    "key Down\nkey Down\nkey Down\n"
+                                    "key Down\nkey Down\nwait 100\nkey Enter\n"
+                                    "until-tick 3\nkey KP6\nuntil-tick 5\nclose\n",
+                          .trace = true,
+                          .speaker = true,
+                          .max_seconds = 120});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> trace = simtest::split_lines(run.trace_text());
+    ASSERT_GE(trace.size(), 6u);
+    EXPECT_EQ(trace[0].rfind("{\"game\":1,\"seed\":", 0), 0u) << trace[0];
+    EXPECT_NE(trace[3].find("\"tick\":3,"), std::string::npos) << trace[3];
+    EXPECT_NE(trace[3].find("\"dx\":0,\"dy\":1,"), std::string::npos) << trace[3];
+    EXPECT_NE(trace[4].find("\"tick\":4,"), std::string::npos) << trace[4];
+    EXPECT_NE(trace[4].find("\"dx\":1,\"dy\":0,"), std::string::npos) << trace[4];
+
+    std::vector<std::string> speaker = simtest::split_lines(run.speaker_text());
+    ASSERT_FALSE(speaker.empty());
+    const std::regex line_form(R"((\d+) (\d+\.\d|off))");
+    unsigned long long previous_us = 0;
+    for (const std::string& line : speaker) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(line, match, line_form)) << line;
+        unsigned long long at_us = std::stoull(match[1]);
+        EXPECT_GE(at_us, previous_us) << line;
+        previous_us = at_us;
+    }
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "frame/globals.h"
 #include "frame/startup.h"
 #include "game/board.h"
+#include "platform/graphics.h"
+#include "platform/textscreen.h"
 #include "sim/simulation.h"
 #include "support/sim_runner.h"
 
@@ -163,6 +165,75 @@ TEST_F(StartupRun, ProfileY) {
     EXPECT_EQ(profile_y(335), 191);
     run("adapters ega\nclose\n", {});
     EXPECT_EQ(profile_y(345), 345);
+}
+
+// From the title to the menu, down to its exit line, chosen.
+constexpr const char* TO_THE_CLOSING_SCREEN = "wait 20000\n"
+                                              "key Enter\n"
+                                              "until-text \"Exit The Program\"\n"
+                                              "key Down\nkey Down\nkey Down\nkey Down\n"
+                                              "key Down\nkey Down\nwait 100\nkey Enter\n"
+                                              "until-text \"We hope you have enjoyed\"\n"
+                                              "wait 1500\n";
+
+TEST(ProgramEnd, ExitStatusIsWhatTheClosingWaitReturned) {
+    struct EndCase {
+        const char* last_lines;
+        int status;
+    };
+    const EndCase cases[] = {
+        {"key q\n", 'q'},
+        {"key Esc\n", 27},
+        {"key F1\n", 0},
+        {"down RShift\nwait 200\nup RShift\n", 1},
+    };
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.last_lines);
+        simtest::SimRun run =
+            simtest::run_sim({.script = std::string(TO_THE_CLOSING_SCREEN) + c.last_lines,
+                              .words = {"QUIET"},
+                              .max_seconds = 120});
+        EXPECT_EQ(run.status, c.status) << run.err;
+    }
+}
+
+TEST(ProgramEnd, QuietAloneStartsWithSoundOff) {
+    simtest::SimRun run = simtest::run_sim(
+        {.script = "wait 20000\nkey Enter\nuntil-text \"   Turn Sound On    \" 5000\nclose\n",
+         .words = {"quiet"},
+         .max_seconds = 120});
+    EXPECT_EQ(run.status, 0) << run.err;
+}
+
+TEST_F(StartupRun, ShutGraphicsLeavesAFreshTextScreen) {
+    run("close\n", {});
+    int driver = EGA;
+    int mode = EGAHI;
+    registerbgidriver(EGA);
+    initgraph(&driver, &mode, "");
+    ASSERT_EQ(graphresult(), grOk);
+    graph_mode = EGAHI;
+    setgraphmode(EGAHI);
+    hide_text_cursor();
+    shut_graphics();
+    EXPECT_EQ(pc::video_mode(), pc::VideoMode::TEXT);
+    EXPECT_TRUE(pc::cursor_visible());
+    EXPECT_EQ(pc::cursor_col(), 1);
+    EXPECT_EQ(pc::cursor_row(), 1);
+    EXPECT_EQ(pc::text_row(1), std::string(80, ' '));
+}
+
+TEST_F(StartupRun, HideTextCursorSwitchesTheCursorOffUntilTheNextModeChange) {
+    run("close\n", {});
+    pc::text_mode_set();
+    gotoxy(10, 5);
+    ASSERT_TRUE(pc::cursor_visible());
+    hide_text_cursor();
+    EXPECT_FALSE(pc::cursor_visible());
+    EXPECT_EQ(pc::cursor_col(), 10);
+    EXPECT_EQ(pc::cursor_row(), 5);
+    pc::text_mode_set();
+    EXPECT_TRUE(pc::cursor_visible());
 }
 
 } // namespace
