@@ -44,10 +44,23 @@ CP437 = (
 )
 assert len(CP437) == 256
 
-# Double-line box characters; a font whose glyph for one of these equals one of its single-line
-# box glyphs draws it with single lines and does not count for it.
+# Some fonts stand one glyph in for another character: the double-line box characters drawn
+# with single lines, the triangles drawn as arrows, a glyph left blank. A font does not count for
+# a character when its glyph is blank (other than a space) or equals its glyph for one of the
+# character's look-alikes.
 DOUBLE_BOX = range(0x2550, 0x256D)
-SINGLE_BOX = range(0x2500, 0x2550)
+SINGLE_BOX = list(range(0x2500, 0x2550))
+LOOKALIKES = {
+    **{code: SINGLE_BOX for code in DOUBLE_BOX},
+    0x25B2: [0x2191],  # black up-pointing triangle drawn as the arrow
+    0x25BC: [0x2193],
+    0x25BA: [0x2192],
+    0x25C4: [0x2190],
+    0x00A7: [0x00A8],  # section sign drawn as the diaeresis
+}
+BLANK_CODES = {0x0020, 0x00A0}
+# Found by looking: the 14-line fonts draw the superscript n as a circled C.
+NOT_TRUE = {(f"{name}-VGA14.psf.gz", 0x207F) for name in FONT_ORDER}
 
 # The fonts carry these pointers only under their other names (black right- and left-pointing
 # triangle), which draw the same shape.
@@ -84,6 +97,9 @@ DRAWN = {
         0x2261: ["........", "........", "........", "........", "#######.", "........",
                  "#######.", "........", "#######.", "........", "........", "........",
                  "........", "........"],
+        0x207F: ["........", "##.###..", ".##..##.", ".##..##.", ".##..##.", "........",
+                 "........", "........", "........", "........", "........", "........",
+                 "........", "........"],
     },
 }
 
@@ -115,9 +131,9 @@ def read_psf1(path):
 
 
 def draws_truly(code, glyph, table):
-    if code in DOUBLE_BOX:
-        return all(table.get(single) != glyph for single in SINGLE_BOX)
-    return True
+    if not any(glyph) and code not in BLANK_CODES:
+        return False
+    return all(table.get(other) != glyph for other in LOOKALIKES.get(code, []))
 
 
 def picture_rows(picture):
@@ -139,7 +155,8 @@ def compose(fonts_dir, height):
             continue
         for file_name, table in fonts:
             glyph = table.get(code, table.get(ALIASES.get(code, -1)))
-            if glyph is not None and draws_truly(code, glyph, table):
+            if (glyph is not None and (file_name, code) not in NOT_TRUE
+                    and draws_truly(code, glyph, table)):
                 glyphs.append(glyph)
                 sources.append(file_name)
                 used.add(file_name)
