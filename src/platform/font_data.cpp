@@ -4,8 +4,9 @@
 // Uni2-VGA8.psf.gz, FullGreek-VGA8.psf.gz, Uni2-VGA14.psf.gz, Lat15-VGA14.psf.gz, FullGreek-VGA14.psf.gz.
 // Each glyph is taken from the first of these files that draws it (as named per line);
 // "drawn" glyphs are our own, for characters that none of the files carries.
-// Licence of the fonts, from the package's copyright file: "All console fonts are public domain
-// by nature."
+// Licence of the fonts, from the package's copyright file
+// (/usr/share/doc/console-setup-linux/copyright): "All console fonts are public domain by nature."
+// Regenerate with: python3 tools/fonts/extract_fonts.py
 // clang-format off
 #include "platform/font_data.h"
 

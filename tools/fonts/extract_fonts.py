@@ -2,8 +2,9 @@
 """Writes src/platform/font_data.{h,cpp}: code page 437 glyphs taken from Debian's console fonts.
 
 Each code point takes its glyph from the first font of FONT_ORDER that truly draws it: a font
-whose double-line box characters are drawn as single lines does not count for those. The few
-characters none of the fonts has are drawn below in DRAWN. Standard library only.
+that stands a look-alike in for a character (double-line box characters drawn with single lines,
+triangles drawn as arrows, blanks) does not count for it. The few characters that no font draws
+are drawn below in DRAWN. Standard library only.
 
 usage: extract_fonts.py [--fonts DIR] [--out DIR]
 """
@@ -15,7 +16,7 @@ import sys
 
 PACKAGE = "console-setup-linux"
 FONT_ORDER = ["Uni2", "Lat15", "FullGreek", "Uni1", "Lat2", "Greek"]
-SIZES = {8: "8x8", 14: "8x14"}
+HEIGHTS = (8, 14)
 
 # Code page 437: byte -> Unicode code point; 0x00 and 0xFF show as blank cells.
 CP437 = (
@@ -197,7 +198,7 @@ def main():
     args = parser.parse_args()
 
     tables, files = {}, []
-    for height in SIZES:
+    for height in HEIGHTS:
         glyphs, sources, used = compose(args.fonts, height)
         tables[height] = (glyphs, sources)
         files += used
@@ -229,8 +230,9 @@ extern const std::array<std::uint8_t, 256 * FONT14_HEIGHT> FONT_8X14;
 // {", ".join(files)}.
 // Each glyph is taken from the first of these files that draws it (as named per line);
 // "drawn" glyphs are our own, for characters that none of the files carries.
-// Licence of the fonts, from the package's copyright file: "All console fonts are public domain
-// by nature."
+// Licence of the fonts, from the package's copyright file
+// (/usr/share/doc/{PACKAGE}/copyright): "All console fonts are public domain by nature."
+// Regenerate with: python3 tools/fonts/extract_fonts.py
 // clang-format off
 #include "platform/font_data.h"
 
