@@ -6,7 +6,7 @@ that stands a look-alike in for a character (double-line box characters drawn wi
 triangles drawn as arrows, blanks) does not count for it. The few characters that no font draws
 are drawn below in DRAWN. Standard library only.
 
-usage: extract_fonts.py [--fonts DIR] [--out DIR]
+usage: extract_fonts.py [--fonts DIR] [--out DIR] [--check]
 """
 import argparse
 import gzip
@@ -195,6 +195,8 @@ def main():
     parser.add_argument("--fonts", default="/usr/share/consolefonts")
     here = os.path.dirname(os.path.abspath(__file__))
     parser.add_argument("--out", default=os.path.join(here, "..", "..", "src", "platform"))
+    parser.add_argument("--check", action="store_true",
+                        help="write nothing; fail when the files in --out differ")
     args = parser.parse_args()
 
     tables, files = {}, []
@@ -244,11 +246,16 @@ namespace pc {{
 
 }} // namespace pc
 """
-    with open(os.path.join(args.out, "font_data.h"), "w", encoding="utf-8") as f:
-        f.write(header)
-    with open(os.path.join(args.out, "font_data.cpp"), "w", encoding="utf-8") as f:
-        f.write(source)
-
+    outputs = {"font_data.h": header, "font_data.cpp": source}
+    for file_name, text in outputs.items():
+        path = os.path.join(args.out, file_name)
+        if args.check:
+            with open(path, encoding="utf-8") as f:
+                if f.read() != text:
+                    sys.exit(f"{path} differs from what the fonts give")
+        else:
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
 
 if __name__ == "__main__":
     main()
