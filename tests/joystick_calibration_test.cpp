@@ -82,6 +82,8 @@ TEST_F(CalibrationScreenTest, FiveStepsGiveTheThresholdsAndTheFile) {
         script_step(i);
     }
     calibrate_joystick();
+    EXPECT_GE(pc::now_ns(), STEP_NS * 5 + 200 * NS_PER_MS) << "returns once the button is up";
+    EXPECT_EQ(pc::joystick().button1, false);
 
     // Readings 10, 500, 10, 500 and centre 255 on both axes.
     EXPECT_EQ(calibration.x_low, 61);

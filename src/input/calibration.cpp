@@ -108,4 +108,6 @@ void calibrate_joystick() {
     calibration = calibration_thresholds(
         CalibrationReadings{counts[0], counts[1], counts[2], counts[3], counts[4], counts[5]});
     save_joystick_calibration();
+    // The last press must not reach the menu, which would take it as a new choice of this screen.
+    wait_for_button(0);
 }
