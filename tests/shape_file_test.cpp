@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -158,14 +160,12 @@ class ShapeFileTest : public test::GraphicsFixture {
     void SetUp() override {
         test::GraphicsFixture::SetUp();
         saved_dir_ = fs::current_path();
-        dir_ = fs::temp_directory_path() /
-               ("kelvox-shapes-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::current_path(dir_);
         saved_adapter_ = adapter;
         saved_profile_ = profile;
+        std::string pattern = (fs::temp_directory_path() / "kelvox-shapes-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        fs::current_path(dir_);
     }
     void TearDown() override {
         adapter = saved_adapter_;
