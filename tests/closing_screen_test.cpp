@@ -76,12 +76,13 @@ TEST_F(ClosingScreen, NoticeKeepsItsParagraphsAndIndentedAddress) {
     for (int row = FIRST_NOTICE_ROW; row <= LAST_NOTICE_ROW; ++row) {
         const std::string text = row_text(row);
         const std::size_t lead = text.find_first_not_of(' ');
-        if (lead == 2)
+        if (lead == 2) {
             paragraph_rows.insert(row);
-        else if (lead == 20)
+        } else if (lead == 20) {
             indented_rows.insert(row);
-        else
+        } else {
             EXPECT_EQ(lead, 0u) << "row " << row;
+        }
     }
     // Distribution, encouragement, contact, erasing, rights, suggestions, closing remark.
     EXPECT_EQ(paragraph_rows, (std::set<int>{3, 6, 7, 12, 13, 17, 19}));

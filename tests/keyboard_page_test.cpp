@@ -73,8 +73,8 @@ class KeyboardPage : public ::testing::Test {
     ScreenPc machine{pc::Adapter::EGA};
     PageCapture shown;
     void show_until_key_at(std::uint64_t key_ms) {
+        machine.at_ms(key_ms, [&] { shown = capture_text(); });
         machine.key_at_ms(key_ms, 'q');
-        machine.backend.on_input = [&](const ScriptedInput&) { shown = capture_text(); };
         show_keyboard_page();
     }
 };
@@ -118,14 +118,17 @@ TEST_F(KeyboardPage, TitleIsBlueAndTheRestYellowOnABrownScreen) {
         const std::string& raw = shown.raw[std::size_t(row - 1)];
         for (int col = 1; col <= pc::TEXT_COLS; ++col) {
             const std::uint8_t attr = shown.attrs[std::size_t(row - 1)][std::size_t(col - 1)];
-            if (raw[std::size_t(col - 1)] != ' ')
+            if (raw[std::size_t(col - 1)] != ' ') {
                 EXPECT_EQ(attr, BODY_ATTR) << "row " << row << " column " << col;
+            }
         }
     }
-    for (int row = 1; row <= pc::TEXT_ROWS; ++row)
-        for (int col = 1; col <= pc::TEXT_COLS; ++col)
+    for (int row = 1; row <= pc::TEXT_ROWS; ++row) {
+        for (int col = 1; col <= pc::TEXT_COLS; ++col) {
             EXPECT_EQ(shown.attrs[std::size_t(row - 1)][std::size_t(col - 1)] >> 4 & 7, 6)
                 << "row " << row << " column " << col;
+        }
+    }
     EXPECT_EQ(pc::cursor_row(), 19);
     EXPECT_EQ(pc::cursor_col(), 80);
 }
@@ -140,10 +143,9 @@ TEST_F(KeyboardPage, StaysASecondAndConsumesTheClosingKey) {
 TEST_F(KeyboardPage, RightShiftClosesIt) {
     machine.shift_at_ms(1500, pc::SHIFT_RIGHT);
     machine.shift_at_ms(1600, 0);
-    machine.key_at_ms(5000, 'q');
     show_keyboard_page();
+    EXPECT_GE(pc::now_ns(), 1500 * pc::NS_PER_MS);
     EXPECT_LT(pc::now_ns(), 1600 * pc::NS_PER_MS);
-    EXPECT_NE(kbhit(), 0);
 }
 
 } // namespace

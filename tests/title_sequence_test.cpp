@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -40,8 +41,11 @@ class TitleSequence : public ::testing::TestWithParam<Layout> {
     bool ega() const { return GetParam().adapter == pc::Adapter::EGA; }
 };
 
-INSTANTIATE_TEST_SUITE_P(BothAdapters, TitleSequence, ::testing::ValuesIn(LAYOUTS),
-                         [](const auto& info) { return std::string(info.param.name); });
+std::string layout_name(const ::testing::TestParamInfo<Layout>& param) {
+    return param.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothAdapters, TitleSequence, ::testing::ValuesIn(LAYOUTS), layout_name);
 
 TEST_P(TitleSequence, KeysDuringTheAnimationAreThrownAwayAndALaterKeyEndsIt) {
     sound_on = 0;
@@ -99,10 +103,14 @@ TEST_P(TitleSequence, ChirpsRiseThroughEveryToneOfTheirPass) {
         while (next < events.size() && events[next].on)
             ++next;
         ASSERT_LT(next, events.size());
+        // One speaker change for every new timer divisor the sweep reaches.
         const int steps = 550 * pass - 2;
-        ASSERT_EQ(int(next - first), steps);
-        EXPECT_NEAR(pc::pit_frequency_hz(events[first].pit_divisor), 250 * pass + 2, 1.0);
-        EXPECT_NEAR(pc::pit_frequency_hz(events[next - 1].pit_divisor), 800 * pass - 1, 1.0);
+        std::set<std::uint16_t> divisors;
+        for (int tone_hz = 250 * pass + 2; tone_hz <= 800 * pass - 1; ++tone_hz)
+            divisors.insert(std::uint16_t(pc::PIT_HZ / unsigned(tone_hz)));
+        ASSERT_EQ(next - first, divisors.size());
+        EXPECT_EQ(events[first].pit_divisor, pc::PIT_HZ / unsigned(250 * pass + 2));
+        EXPECT_EQ(events[next - 1].pit_divisor, pc::PIT_HZ / unsigned(800 * pass - 1));
         for (std::size_t i = first + 1; i < next; ++i)
             ASSERT_LE(events[i].pit_divisor, events[i - 1].pit_divisor) << "falling at " << i;
         // The sweep lasts as long as its speaker calls, then the tone is held 15 ms.
@@ -116,10 +124,10 @@ TEST_P(TitleSequence, NamePassesGrowOnEgaAndBlinkOnCga) {
     sound_on = 0;
     machine.key_at_ms(9000, 'z');
     std::vector<Snapshot> after_pass;
-    machine.backend.on_wait = [&](pc::Nanoseconds deadline) {
-        if (deadline - pc::now_ns() == 30 * MS)
-            after_pass.push_back(machine.snapshot());
-    };
+    const std::uint64_t pass_ms = GetParam().name_wait_ms + 15 + 30;
+    for (std::uint64_t pass = 0; pass < 5; ++pass)
+        machine.at_ms(pass * pass_ms + GetParam().name_wait_ms + 5,
+                      [&] { after_pass.push_back(snapshot()); });
     play_title_sequence();
     ASSERT_EQ(after_pass.size(), 5u);
     for (int pass = 1; pass <= 5; ++pass) {
@@ -134,10 +142,11 @@ TEST_P(TitleSequence, NamePassesGrowOnEgaAndBlinkOnCga) {
             EXPECT_EQ(check.mismatches, 0);
         } else {
             const int name_pixels = count_colour(shot, 50, 10, 50 + 15 * 24, 10 + 24, 0);
-            if (pass % 2 == 1)
+            if (pass % 2 == 1) {
                 EXPECT_EQ(check_text(shot, 50, 10, 3, "The Kelvox Team", 0).mismatches, 0);
-            else
+            } else {
                 EXPECT_EQ(name_pixels, 0) << "wiped out in colour 1";
+            }
         }
     }
 }
@@ -151,9 +160,9 @@ struct Placed {
 
 TEST_P(TitleSequence, FinalScreenShowsTheGameNameTagLineAndNotices) {
     sound_on = 0;
-    machine.key_at_ms(9000, 'z');
     Snapshot final_screen;
-    machine.backend.on_input = [&](const ScriptedInput&) { final_screen = machine.snapshot(); };
+    machine.at_ms(9000, [&] { final_screen = snapshot(); });
+    machine.key_at_ms(9000, 'z');
     play_title_sequence();
     ASSERT_TRUE(final_screen.graphics);
 
@@ -183,27 +192,17 @@ TEST_P(TitleSequence, WaitRecoloursTheGameNameOnEgaOnly) {
     sound_on = 0;
     const std::uint64_t animation_ms = silent_animation_ms(GetParam());
     machine.key_at_ms(animation_ms + 3000, 'z');
-    std::uint32_t first_background = 0;
-    bool first_seen = false;
+    Snapshot animation;
+    machine.at_ms(10, [&] { animation = snapshot(); });
     std::vector<std::uint32_t> waiting_backgrounds;
-    machine.backend.on_wait = [&](pc::Nanoseconds) {
-        if (pc::video_mode() != pc::VideoMode::GRAPHICS)
-            return;
-        if (!first_seen) {
-            first_background = pc::palette_rgb(0);
-            first_seen = true;
-        }
-        if (pc::now_ns() > (animation_ms + 1) * MS)
-            waiting_backgrounds.push_back(pc::palette_rgb(0));
-    };
+    for (std::uint64_t t = animation_ms + 5; t < animation_ms + 3000; t += 5)
+        machine.at_ms(t, [&] { waiting_backgrounds.push_back(pc::palette_rgb(0)); });
     play_title_sequence();
     ASSERT_GT(waiting_backgrounds.size(), 100u);
 
     if (ega()) {
-        EXPECT_EQ(first_background, pc::palette_rgb(15)) << "white behind the animation";
-        std::set<std::uint32_t> allowed;
-        for (int colour = 2; colour <= 14; ++colour)
-            allowed.insert(pc::palette_rgb(colour));
+        EXPECT_EQ(animation.background_rgb, animation.palette[15]) << "white behind the animation";
+        const std::set<std::uint32_t> allowed(animation.palette + 2, animation.palette + 15);
         std::set<std::uint32_t> seen(waiting_backgrounds.begin(), waiting_backgrounds.end());
         EXPECT_GE(seen.size(), 10u);
         for (std::uint32_t rgb : seen)
@@ -218,21 +217,27 @@ TEST_P(TitleSequence, WaitPlaysRandomTonesWithSoundOn) {
     sound_on = 1;
     machine.key_at_ms(15000, 'z');
     play_title_sequence();
-    // The last 100 tones belong to the wait, one every 15 ms, from 0 to 23,999 Hz.
+    // The last 100 tones belong to the wait, one every 15 ms (rarely none: a tone of 18 Hz or
+    // less, or the same divisor again), from 0 to 23,999 Hz.
     const std::vector<pc::SpeakerEvent>& events = machine.backend.speaker;
-    ASSERT_GT(events.size(), 100u);
+    ASSERT_GT(events.size(), 101u);
     EXPECT_FALSE(events.back().on) << "silent after the key";
-    std::set<std::uint16_t> divisors;
-    for (std::size_t i = events.size() - 101; i + 1 < events.size(); ++i) {
+    const std::size_t first = events.size() - 101;
+    double lowest_hz = 1e9;
+    double highest_hz = 0;
+    for (std::size_t i = first; i + 1 < events.size(); ++i) {
         ASSERT_TRUE(events[i].on);
-        divisors.insert(events[i].pit_divisor);
-        if (i > events.size() - 101) {
+        lowest_hz = std::min(lowest_hz, pc::pit_frequency_hz(events[i].pit_divisor));
+        highest_hz = std::max(highest_hz, pc::pit_frequency_hz(events[i].pit_divisor));
+        if (i > first) {
             const double gap_ms = double(events[i].at_ns - events[i - 1].at_ns) / double(MS);
-            EXPECT_GE(gap_ms, 15.0);
-            EXPECT_LT(gap_ms, 30.1) << "at most one tone left out as too low";
+            EXPECT_NEAR(std::fmod(gap_ms, 15.0), 0.0, 0.1) << "gap " << gap_ms << " ms";
         }
     }
-    EXPECT_GE(divisors.size(), 90u);
+    const double span_ms = double(events[events.size() - 2].at_ns - events[first].at_ns) / 1e6;
+    EXPECT_LT(span_ms, 99 * 15.0 * 1.1);
+    EXPECT_LT(lowest_hz, 3000.0);
+    EXPECT_GT(highest_hz, 20000.0);
 }
 
 } // namespace

@@ -6,45 +6,18 @@
 #include "frame/globals.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
+#include "platform/keyboard.h"
 #include "platform/speaker.h"
 #include "platform/textscreen.h"
+#include "support/graphics_fixture.h"
 
 namespace screentest {
 
-void ScriptedBackend::feed_until(pc::Nanoseconds t) {
-    while (next_input < inputs.size() && inputs[next_input].at_ns <= t) {
-        const ScriptedInput& input = inputs[next_input++];
-        pc::advance_clock_to(input.at_ns);
-        if (on_input)
-            on_input(input);
-        if (input.is_key)
-            pc::keyboard_push(input.key);
-        else
-            pc::keyboard_set_shift_state(input.shift_bits);
-    }
-}
-
-void ScriptedBackend::wait_until(pc::Nanoseconds deadline) {
-    if (on_wait)
-        on_wait(deadline);
-    if (deadline > limit_ns)
-        throw pc::ProgramExit{99};
-    feed_until(deadline);
-    pc::advance_clock_to(deadline);
-}
-
-void ScriptedBackend::poll_input() {
-    feed_until(pc::now_ns());
-}
-
 ScreenPc::ScreenPc(pc::Adapter adapter_kind) {
-    pc::reset_clock();
-    pc::reset_keyboard();
-    pc::reset_speaker();
-    pc::reset_text_screen();
+    test::reset_emulated_pc(&backend);
     pc::reset_graphics();
     reset_program_flags();
-    pc::install_backend(&backend);
+    at_ms(RUN_LIMIT_MS, [] { throw pc::ProgramExit{99}; });
 
     const bool cga = adapter_kind == pc::Adapter::CGA;
     adapter = cga ? 1 : 0;
@@ -58,41 +31,38 @@ ScreenPc::ScreenPc(pc::Adapter adapter_kind) {
     restorecrtmode();
 
     const int height = test_image_height(adapter_kind);
-    const int planes = cga ? 1 : 4;
-    const int strip = (TEST_IMAGE_WIDTH + 7) / 8;
     for (int kind = 0; kind < SHAPE_COUNT; ++kind) {
-        std::uint8_t* image = shape_buffers + kind * SHAPE_BUFFER_BYTES;
-        std::fill(image, image + SHAPE_BUFFER_BYTES, std::uint8_t{0});
-        image[0] = TEST_IMAGE_WIDTH - 1;
-        image[2] = std::uint8_t(height - 1);
+        std::vector<std::uint8_t> colours;
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < TEST_IMAGE_WIDTH; ++x) {
-                const std::uint8_t colour = test_image_pixel(adapter_kind, kind, x, y);
-                for (int p = 0; p < planes; ++p) {
-                    // Strips run from the highest plane down.
-                    const int plane = planes - 1 - p;
-                    if (colour >> plane & 1)
-                        image[4 + (y * planes + p) * strip + x / 8] |= std::uint8_t(0x80 >> x % 8);
-                }
-            }
-        ShapeTable[kind] = std::span<const std::uint8_t>(image, SHAPE_BUFFER_BYTES);
+            for (int x = 0; x < TEST_IMAGE_WIDTH; ++x)
+                colours.push_back(test_image_pixel(adapter_kind, kind, x, y));
+        const std::vector<std::uint8_t> image =
+            test::make_image(TEST_IMAGE_WIDTH, height, cga ? 1 : 4, colours);
+        std::uint8_t* slot = shape_buffers + kind * SHAPE_BUFFER_BYTES;
+        std::fill(slot, slot + SHAPE_BUFFER_BYTES, std::uint8_t{0});
+        std::copy(image.begin(), image.end(), slot);
+        ShapeTable[kind] = std::span<const std::uint8_t>(slot, SHAPE_BUFFER_BYTES);
     }
 }
 
 ScreenPc::~ScreenPc() {
     closegraph();
-    pc::install_backend(nullptr);
+    test::reset_emulated_pc(nullptr);
 }
 
 void ScreenPc::key_at_ms(std::uint64_t at_ms, std::uint8_t ascii, std::uint8_t scan) {
-    backend.inputs.push_back({at_ms * pc::NS_PER_MS, true, {ascii, scan}, 0});
+    backend.at(at_ms * pc::NS_PER_MS, [=] { pc::keyboard_push({ascii, scan}); });
 }
 
 void ScreenPc::shift_at_ms(std::uint64_t at_ms, std::uint8_t bits) {
-    backend.inputs.push_back({at_ms * pc::NS_PER_MS, false, {0, 0}, bits});
+    backend.at(at_ms * pc::NS_PER_MS, [=] { pc::keyboard_set_shift_state(bits); });
 }
 
-Snapshot ScreenPc::snapshot() const {
+void ScreenPc::at_ms(std::uint64_t at_ms, std::function<void()> fn) {
+    backend.at(at_ms * pc::NS_PER_MS, std::move(fn));
+}
+
+Snapshot snapshot() {
     Snapshot shot;
     shot.at_ns = pc::now_ns();
     shot.graphics = pc::video_mode() == pc::VideoMode::GRAPHICS;
@@ -104,7 +74,9 @@ Snapshot ScreenPc::snapshot() const {
     for (int y = 0; y < shot.height; ++y)
         for (int x = 0; x < pc::SCREEN_WIDTH; ++x)
             shot.pixels[std::size_t(y * pc::SCREEN_WIDTH + x)] = pc::page_pixel(page, x, y);
-    shot.background_rgb = pc::palette_rgb(0);
+    for (int i = 0; i < 16; ++i)
+        shot.palette[i] = pc::palette_rgb(i);
+    shot.background_rgb = shot.palette[0];
     return shot;
 }
 
