@@ -112,8 +112,8 @@ TEST_F(CalibrationScreenTest, FiveStepsGiveTheThresholdsAndTheFile) {
 TEST_F(CalibrationScreenTest, EscLeavesAtAnyStepWithNothingChanged) {
     for (int esc_step = 0; esc_step < 5; ++esc_step) {
         SCOPED_TRACE(testing::Message() << "Esc during step " << esc_step + 1);
-        test::reset_emulated_pc(&backend);
         backend = test::ScriptedBackend{};
+        test::reset_emulated_pc(&backend);
         backend.time_limit_ns = 60'000 * NS_PER_MS;
         for (int i = 0; i < esc_step; ++i) {
             script_step(i);

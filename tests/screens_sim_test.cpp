@@ -70,7 +70,7 @@ TEST_P(ScreensTour, TitleInstructionsKeyboardPageAndClosingScreen) {
     options.script = TOUR;
     options.words = {GetParam(), "QUIET"};
     const SimRun run = run_sim(options);
-    // The program ends with what the closing screen's wait returned: the Space.
+    // The program's status is the code of the key that closed the closing screen.
     ASSERT_EQ(run.status, ' ') << run.err;
     // A key after the title brings the menu; the title's own key did not choose a line.
     EXPECT_EQ(row(run, "menu.txt", 11).find("Display Instructions"), 29u);
