@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "files/top_forty.h"
 #include "frame/globals.h"
 #include "game/board.h"
 #include "game/game_hook.h"
@@ -55,6 +56,9 @@ class PlayGameTest : public GameTest {
         GameTest::SetUp();
         watch = &watch_;
         game_hook = on_game_event;
+        // No score of these games enters the table, so none asks for a name.
+        for (std::uint32_t& score : top_scores)
+            score = UINT32_MAX;
     }
     void TearDown() override {
         game_hook = nullptr;
