@@ -145,4 +145,47 @@ TEST(SimRun, KeyAfterUntilTickSteersTheNextTickAndTheSpeakerIsLogged) {
     }
 }
 
+std::uint32_t big_endian(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        value = value << 8 | static_cast<unsigned char>(bytes.at(at + i));
+    return value;
+}
+
+// Counts UTF-8 characters: every byte that does not continue a sequence.
+std::size_t characters(const std::string& text) {
+    std::size_t count = 0;
+    for (char byte : text)
+        count += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    return count;
+}
+
+TEST(SimRun, ShotAndScreenCaptureTheVisibleScreen) {
+    struct CaptureCase {
+        const char* word;
+        std::uint32_t height;
+    };
+    for (const CaptureCase& c : {CaptureCase{"EGA", 350}, CaptureCase{"CGA", 200}}) {
+        SCOPED_TRACE(c.word);
+        simtest::SimRun run = simtest::run_sim(
+            {.script = "wait 20000\nshot title.png\nkey Enter\nuntil-text \"Exit The Program\"\n"
+                       "screen menu.txt\nshot menu.png\nclose\n",
+             .words = {c.word, "QUIET"},
+             .max_seconds = 120});
+        ASSERT_EQ(run.status, 0) << run.err;
+        for (const char* name : {"title.png", "menu.png"}) {
+            SCOPED_TRACE(name);
+            std::string png = run.file(name);
+            ASSERT_GE(png.size(), 24u);
+            EXPECT_EQ(png.substr(1, 3), "PNG");
+            EXPECT_EQ(big_endian(png, 16), 640u);
+            EXPECT_EQ(big_endian(png, 20), c.height);
+        }
+        std::vector<std::string> rows = simtest::split_lines(run.file("menu.txt"));
+        ASSERT_EQ(rows.size(), 25u);
+        for (const std::string& row : rows)
+            EXPECT_EQ(characters(row), 80u) << row;
+    }
+}
+
 } // namespace

@@ -82,8 +82,9 @@ TEST(AdapterChoice, MessagesAndExitStatusOne) {
         if (c.message) {
             EXPECT_EQ(run.status, 1);
             EXPECT_EQ(run.out, c.message);
+            EXPECT_FALSE(run.has_file("kelvox.t40"));
         } else {
-            EXPECT_NE(run.status, 1);
+            EXPECT_EQ(run.status, 0) << run.err;
             EXPECT_EQ(run.out.find("detected"), std::string::npos);
         }
     }
