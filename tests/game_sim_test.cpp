@@ -101,4 +101,27 @@ TEST(GameSim, GameScreenOnBothAdapters) {
     }
 }
 
+TEST(GameSim, LastWormEndsTheGameAndTheMenuComesBack) {
+    SimOptions options;
+    options.script = "wait 8000\nkey Space\nwait 500\n";
+    for (int i = 0; i < 5; ++i)
+        options.script += "key Down\nwait 100\n";
+    // Nobody steers: the worm dies four times well within five minutes, then the banner waits.
+    options.script += "key Enter\nwait 300000\nkey Space\nuntil-text \"Play Kelvox\" 5000\n"
+                      "screen menu.txt\nclose\n";
+    options.words = {"EGA", "QUIET"};
+    options.trace = true;
+    const SimRun run = run_sim(options);
+    ASSERT_EQ(run.err, "");
+    const std::vector<std::string> ticks = tick_lines(run.trace_text());
+    ASSERT_GE(ticks.size(), 2u);
+    const std::string& last = ticks.back();
+    const std::string& before = ticks[ticks.size() - 2];
+    EXPECT_EQ(field(last, "game_over"), "1");
+    EXPECT_EQ(field(last, "worms"), "0");
+    EXPECT_EQ(field(before, "game_over"), "0");
+    EXPECT_EQ(field(last, "score"), field(before, "score")) << "no growth after the last worm";
+    EXPECT_NE(run.file("menu.txt").find("Play Kelvox"), std::string::npos);
+}
+
 } // namespace
