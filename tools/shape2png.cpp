@@ -1,10 +1,10 @@
 // Shows a shape file as a PNG contact sheet: its 27 images in index order, and below them the
 // head (image 0) drawn with AND over every object and the Barren Area, as the game draws it.
 // Usage: shape2png SHAPE_FILE OUTPUT.png [--ega|--cga]   (default: from the file's extension)
+#include "platform/display.h"
 #include "shape_format.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -32,95 +32,6 @@ struct Scale {
 };
 constexpr Scale EGA_SCALE{3, 4};
 constexpr Scale CGA_SCALE{3, 7};
-
-struct Sheet {
-    int width;
-    int height;
-    std::vector<std::uint32_t> rgb;
-};
-
-std::uint32_t crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0) {
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k) {
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            }
-            t[n] = c;
-        }
-        return t;
-    }();
-    crc = ~crc;
-    for (std::size_t i = 0; i < size; ++i) {
-        crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-    }
-    return ~crc;
-}
-
-void put_u32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out.push_back(std::uint8_t(value >> shift));
-    }
-}
-
-void put_chunk(std::vector<std::uint8_t>& out, const char* type,
-               const std::vector<std::uint8_t>& data) {
-    put_u32(out, std::uint32_t(data.size()));
-    std::vector<std::uint8_t> body(type, type + 4);
-    body.insert(body.end(), data.begin(), data.end());
-    out.insert(out.end(), body.begin(), body.end());
-    put_u32(out, crc32(body.data(), body.size()));
-}
-
-// An RGB PNG whose image data is zlib with stored (uncompressed) blocks.
-bool write_png(const std::string& path, const Sheet& sheet) {
-    std::vector<std::uint8_t> raw;
-    for (int y = 0; y < sheet.height; ++y) {
-        raw.push_back(0);
-        for (int x = 0; x < sheet.width; ++x) {
-            const std::uint32_t rgb = sheet.rgb[std::size_t(y * sheet.width + x)];
-            raw.push_back(std::uint8_t(rgb >> 16));
-            raw.push_back(std::uint8_t(rgb >> 8));
-            raw.push_back(std::uint8_t(rgb));
-        }
-    }
-    std::vector<std::uint8_t> zlib{0x78, 0x01};
-    constexpr std::size_t STORED_BLOCK_MAX = 65535;
-    for (std::size_t at = 0; at < raw.size() || at == 0; at += STORED_BLOCK_MAX) {
-        const std::size_t size = std::min(STORED_BLOCK_MAX, raw.size() - at);
-        const bool last = at + size >= raw.size();
-        zlib.push_back(last ? 1 : 0);
-        zlib.push_back(std::uint8_t(size));
-        zlib.push_back(std::uint8_t(size >> 8));
-        zlib.push_back(std::uint8_t(~size));
-        zlib.push_back(std::uint8_t(~size >> 8));
-        zlib.insert(zlib.end(), raw.begin() + std::ptrdiff_t(at),
-                    raw.begin() + std::ptrdiff_t(at + size));
-        if (last) {
-            break;
-        }
-    }
-    std::uint32_t a = 1;
-    std::uint32_t b = 0;
-    for (std::uint8_t byte : raw) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    put_u32(zlib, (b << 16) | a);
-
-    std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<std::uint8_t> header;
-    put_u32(header, std::uint32_t(sheet.width));
-    put_u32(header, std::uint32_t(sheet.height));
-    header.insert(header.end(), {8, 2, 0, 0, 0}); // 8-bit RGB, no interlace
-    put_chunk(png, "IHDR", header);
-    put_chunk(png, "IDAT", zlib);
-    put_chunk(png, "IEND", {});
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    return bool(out);
-}
 
 std::uint32_t pixel_rgb(std::uint8_t colour, shapes::Adapter adapter) {
     if (adapter == shapes::Adapter::CGA) {
@@ -192,16 +103,16 @@ int main(int argc, char** argv) {
     }
     const int image_rows = (SHAPE_COUNT + SHEET_COLUMNS - 1) / SHEET_COLUMNS;
     const int rows = image_rows + 1;
-    Sheet sheet{GAP_PIXELS + SHEET_COLUMNS * (cell_width + GAP_PIXELS),
-                GAP_PIXELS + rows * (cell_height + GAP_PIXELS) + GAP_PIXELS,
-                {}};
-    sheet.rgb.assign(std::size_t(sheet.width * sheet.height), cga ? CGA_GAP_RGB : EGA_GAP_RGB);
+    pc::Frame sheet{GAP_PIXELS + SHEET_COLUMNS * (cell_width + GAP_PIXELS),
+                    GAP_PIXELS + rows * (cell_height + GAP_PIXELS) + GAP_PIXELS,
+                    {}};
+    sheet.pixels.assign(std::size_t(sheet.width * sheet.height), cga ? CGA_GAP_RGB : EGA_GAP_RGB);
     const auto place = [&](const shapes::Picture& picture, int slot, int extra_y) {
         const int left = GAP_PIXELS + (slot % SHEET_COLUMNS) * (cell_width + GAP_PIXELS);
         const int top = GAP_PIXELS + (slot / SHEET_COLUMNS) * (cell_height + GAP_PIXELS) + extra_y;
         for (int y = 0; y < picture.height * scale.y; ++y) {
             for (int x = 0; x < picture.width * scale.x; ++x) {
-                sheet.rgb[std::size_t((top + y) * sheet.width + left + x)] =
+                sheet.pixels[std::size_t((top + y) * sheet.width + left + x)] =
                     pixel_rgb(picture.at(x / scale.x, y / scale.y), adapter);
             }
         }
@@ -212,7 +123,7 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < composites.size(); ++i) {
         place(composites[i], image_rows * SHEET_COLUMNS + int(i), GAP_PIXELS);
     }
-    if (!write_png(argv[2], sheet)) {
+    if (!pc::write_png(argv[2], sheet)) {
         std::fprintf(stderr, "shape2png: cannot write %s\n", argv[2]);
         return 1;
     }

@@ -181,8 +181,8 @@ int wait_for_key_or_button() {
     dos::sleep(1);
     for (;;) {
         if (kbhit())
-            return getch();
+            return last_wait_result = getch();
         if (button_pressed(BUTTON_1))
-            return 1;
+            return last_wait_result = 1;
     }
 }

@@ -1,11 +1,13 @@
 // What the monitor shows: the text screen in the adapter's font or the visual graphics page.
 #include "platform/display.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/clock.h"
 #include "platform/font_data.h"
 #include "platform/graphics.h"
+#include "platform/graphics_state.h"
 #include "platform/standard_colours.h"
 #include "platform/textscreen.h"
 
@@ -82,17 +84,19 @@ void capture_text(Frame& frame) {
 void capture_graphics(Frame& frame) {
     frame.width = SCREEN_WIDTH;
     frame.height = graphics_height();
-    frame.pixels.resize(std::size_t(frame.width) * std::size_t(frame.height));
+    const std::size_t count = std::size_t(frame.width) * std::size_t(frame.height);
+    frame.pixels.resize(count);
     std::array<std::uint32_t, EGA_COLOURS> rgb{};
     for (int i = 0; i < EGA_COLOURS; ++i) {
         rgb[std::size_t(i)] = palette_rgb(i);
     }
-    const int page = visual_page();
-    std::size_t at = 0;
-    for (int y = 0; y < frame.height; ++y) {
-        for (int x = 0; x < frame.width; ++x) {
-            frame.pixels[at++] = rgb[page_pixel(page, x, y) & 0x0F];
-        }
+    const std::vector<std::uint8_t>& page = gfx::state().page[std::size_t(visual_page())];
+    if (page.size() < count) {
+        std::fill(frame.pixels.begin(), frame.pixels.end(), rgb[0]);
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        frame.pixels[i] = rgb[page[i] & 0x0F];
     }
 }
 

@@ -23,6 +23,7 @@ constexpr int CGA_NAME_X = 50;
 constexpr int CGA_NAME_Y = 10;
 constexpr unsigned CGA_NAME_WAIT_MS = 250;
 constexpr unsigned EGA_NAME_WAIT_MS = 75;
+constexpr int EGA_NAME_COLOUR_BASE = 10; // passes in 11..15, light cyan to white
 constexpr int CHIRP_START_HZ_PER_PASS = 250;
 constexpr int CHIRP_END_HZ_PER_PASS = 800;
 constexpr unsigned CHIRP_HOLD_MS = 15;
@@ -108,7 +109,7 @@ void draw_name_pass(int i) {
         draw({i % 2 == 1 ? 0 : 1, CGA_NAME_SIZE, CGA_NAME_X, CGA_NAME_Y}, MAKER_NAME);
         delay(CGA_NAME_WAIT_MS);
     } else {
-        draw({10 + i, i, 80 - 5 * i * i, i * (i + 4)}, MAKER_NAME);
+        draw({EGA_NAME_COLOUR_BASE + i, i, 80 - 5 * i * i, i * (i + 4)}, MAKER_NAME);
         delay(EGA_NAME_WAIT_MS);
     }
 }

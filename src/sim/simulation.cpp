@@ -17,9 +17,6 @@
 
 namespace sim {
 
-namespace {
-
-// Power-on state of the emulated PC and of the program, for a run in a fresh process or not.
 void power_on() {
     pc::reset_clock();
     pc::reset_keyboard();
@@ -29,6 +26,8 @@ void power_on() {
     pc::reset_text_screen();
     reset_program_flags();
 }
+
+namespace {
 
 std::unique_ptr<std::ofstream> open_output(const std::string& path) {
     if (path.empty())

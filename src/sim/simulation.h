@@ -17,6 +17,9 @@ struct SimulationOptions {
     std::vector<std::string> words; // the program's command line
 };
 
+// The emulated PC and the program's flags as at power-on.
+void power_on();
+
 // Runs the program from power-on to its end; the exit status (124 at the time limit, 125 for a
 // faulty script, with a message on standard error).
 int run_simulation(const SimulationOptions& options);

@@ -28,6 +28,9 @@ void ScriptedBackend::run_due(pc::Nanoseconds until_ns) {
 
 void ScriptedBackend::wait_until(pc::Nanoseconds deadline) {
     ++waits;
+    if (deadline > time_limit_ns) {
+        throw pc::ProgramExit{-1};
+    }
     run_due(deadline);
     pc::advance_clock_to(deadline);
 }

@@ -18,6 +18,8 @@ class ScriptedBackend : public pc::Backend {
     void poll_input() override;
     void speaker_event(const pc::SpeakerEvent& event) override { speaker.push_back(event); }
 
+    // A wait past this throws ProgramExit{-1}, so a test of a loop that never ends fails.
+    pc::Nanoseconds time_limit_ns = ~pc::Nanoseconds{0};
     std::vector<pc::SpeakerEvent> speaker;
     int polls = 0;
     int waits = 0;

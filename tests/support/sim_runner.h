@@ -21,13 +21,13 @@
 namespace simtest {
 
 struct SimOptions {
-    std::string script;             // the script's text; empty runs without --script
-    std::vector<std::string> words; // the program's command-line words, after "--"
-    bool trace = false;             // --trace trace.jsonl
-    bool speaker = false;           // --speaker speaker.txt
-    int max_seconds = 0;            // --max-seconds N when above 0 (else the simulator's default)
-    bool copy_shapes = true;        // copy kelvox.ega and kelvox.cga from KELVOX_DATA_DIR
-    std::map<std::string, std::string> files; // name -> contents, written before the run
+    std::string script{};             // the script's text; empty runs without --script
+    std::vector<std::string> words{}; // the program's command-line words, after "--"
+    bool trace = false;               // --trace trace.jsonl
+    bool speaker = false;             // --speaker speaker.txt
+    int max_seconds = 0;              // --max-seconds N when above 0 (else the simulator's default)
+    bool copy_shapes = true;          // copy kelvox.ega and kelvox.cga from KELVOX_DATA_DIR
+    std::map<std::string, std::string> files{}; // name -> contents, written before the run
 };
 
 class SimRun {

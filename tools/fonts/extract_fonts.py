@@ -2,10 +2,11 @@
 """Writes src/platform/font_data.{h,cpp}: code page 437 glyphs taken from Debian's console fonts.
 
 Each code point takes its glyph from the first font of FONT_ORDER that truly draws it: a font
-whose double-line box characters are drawn as single lines does not count for those. The few
-characters none of the fonts has are drawn below in DRAWN. Standard library only.
+that stands a look-alike in for a character (double-line box characters drawn with single lines,
+triangles drawn as arrows, blanks) does not count for it. The few characters that no font draws
+are drawn below in DRAWN. Standard library only.
 
-usage: extract_fonts.py [--fonts DIR] [--out DIR]
+usage: extract_fonts.py [--fonts DIR] [--out DIR] [--check]
 """
 import argparse
 import gzip
@@ -15,7 +16,7 @@ import sys
 
 PACKAGE = "console-setup-linux"
 FONT_ORDER = ["Uni2", "Lat15", "FullGreek", "Uni1", "Lat2", "Greek"]
-SIZES = {8: "8x8", 14: "8x14"}
+HEIGHTS = (8, 14)
 
 # Code page 437: byte -> Unicode code point; 0x00 and 0xFF show as blank cells.
 CP437 = (
@@ -44,10 +45,23 @@ CP437 = (
 )
 assert len(CP437) == 256
 
-# Double-line box characters; a font whose glyph for one of these equals one of its single-line
-# box glyphs draws it with single lines and does not count for it.
+# Some fonts stand one glyph in for another character: the double-line box characters drawn
+# with single lines, the triangles drawn as arrows, a glyph left blank. A font does not count for
+# a character when its glyph is blank (other than a space) or equals its glyph for one of the
+# character's look-alikes.
 DOUBLE_BOX = range(0x2550, 0x256D)
-SINGLE_BOX = range(0x2500, 0x2550)
+SINGLE_BOX = list(range(0x2500, 0x2550))
+LOOKALIKES = {
+    **{code: SINGLE_BOX for code in DOUBLE_BOX},
+    0x25B2: [0x2191],  # black up-pointing triangle drawn as the arrow
+    0x25BC: [0x2193],
+    0x25BA: [0x2192],
+    0x25C4: [0x2190],
+    0x00A7: [0x00A8],  # section sign drawn as the diaeresis
+}
+BLANK_CODES = {0x0020, 0x00A0}
+# Found by looking: the 14-line fonts draw the superscript n as a circled C.
+NOT_TRUE = {(f"{name}-VGA14.psf.gz", 0x207F) for name in FONT_ORDER}
 
 # The fonts carry these pointers only under their other names (black right- and left-pointing
 # triangle), which draw the same shape.
@@ -84,6 +98,9 @@ DRAWN = {
         0x2261: ["........", "........", "........", "........", "#######.", "........",
                  "#######.", "........", "#######.", "........", "........", "........",
                  "........", "........"],
+        0x207F: ["........", "##.###..", ".##..##.", ".##..##.", ".##..##.", "........",
+                 "........", "........", "........", "........", "........", "........",
+                 "........", "........"],
     },
 }
 
@@ -115,9 +132,9 @@ def read_psf1(path):
 
 
 def draws_truly(code, glyph, table):
-    if code in DOUBLE_BOX:
-        return all(table.get(single) != glyph for single in SINGLE_BOX)
-    return True
+    if not any(glyph) and code not in BLANK_CODES:
+        return False
+    return all(table.get(other) != glyph for other in LOOKALIKES.get(code, []))
 
 
 def picture_rows(picture):
@@ -139,7 +156,8 @@ def compose(fonts_dir, height):
             continue
         for file_name, table in fonts:
             glyph = table.get(code, table.get(ALIASES.get(code, -1)))
-            if glyph is not None and draws_truly(code, glyph, table):
+            if (glyph is not None and (file_name, code) not in NOT_TRUE
+                    and draws_truly(code, glyph, table)):
                 glyphs.append(glyph)
                 sources.append(file_name)
                 used.add(file_name)
@@ -177,10 +195,12 @@ def main():
     parser.add_argument("--fonts", default="/usr/share/consolefonts")
     here = os.path.dirname(os.path.abspath(__file__))
     parser.add_argument("--out", default=os.path.join(here, "..", "..", "src", "platform"))
+    parser.add_argument("--check", action="store_true",
+                        help="write nothing; fail when the files in --out differ")
     args = parser.parse_args()
 
     tables, files = {}, []
-    for height in SIZES:
+    for height in HEIGHTS:
         glyphs, sources, used = compose(args.fonts, height)
         tables[height] = (glyphs, sources)
         files += used
@@ -212,8 +232,9 @@ extern const std::array<std::uint8_t, 256 * FONT14_HEIGHT> FONT_8X14;
 // {", ".join(files)}.
 // Each glyph is taken from the first of these files that draws it (as named per line);
 // "drawn" glyphs are our own, for characters that none of the files carries.
-// Licence of the fonts, from the package's copyright file: "All console fonts are public domain
-// by nature."
+// Licence of the fonts, from the package's copyright file
+// (/usr/share/doc/{PACKAGE}/copyright): "All console fonts are public domain by nature."
+// Regenerate with: python3 tools/fonts/extract_fonts.py
 // clang-format off
 #include "platform/font_data.h"
 
@@ -225,11 +246,16 @@ namespace pc {{
 
 }} // namespace pc
 """
-    with open(os.path.join(args.out, "font_data.h"), "w", encoding="utf-8") as f:
-        f.write(header)
-    with open(os.path.join(args.out, "font_data.cpp"), "w", encoding="utf-8") as f:
-        f.write(source)
-
+    outputs = {"font_data.h": header, "font_data.cpp": source}
+    for file_name, text in outputs.items():
+        path = os.path.join(args.out, file_name)
+        if args.check:
+            with open(path, encoding="utf-8") as f:
+                if f.read() != text:
+                    sys.exit(f"{path} differs from what the fonts give")
+        else:
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
 
 if __name__ == "__main__":
     main()

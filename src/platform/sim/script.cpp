@@ -67,12 +67,12 @@ class Words {
             throw ScriptError(line_, std::string("expected: ") + usage);
     }
 
-    std::uint64_t milliseconds(std::size_t i) const {
+    std::uint64_t whole_number(std::size_t i) const {
         std::uint64_t value = 0;
         const std::string& word = at(i);
         auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
         if (error != std::errc() || end != word.data() + word.size())
-            throw ScriptError(line_, "not a number of milliseconds: " + word);
+            throw ScriptError(line_, "not a whole number: " + word);
         return value;
     }
 
@@ -137,7 +137,7 @@ ScriptLine parse_line(int line, std::string_view command, std::string_view rest)
     if (command == "wait") {
         words.expect_count(1, 1, "wait MS");
         parsed.command = Command::WAIT;
-        parsed.ms = words.milliseconds(0);
+        parsed.ms = words.whole_number(0);
     } else if (command == "numlock") {
         words.expect_count(1, 1, "numlock on|off");
         parsed.command = Command::NUMLOCK;
@@ -160,15 +160,15 @@ ScriptLine parse_line(int line, std::string_view command, std::string_view rest)
             throw ScriptError(line, "until-text expects its text in double quotes");
         parsed.command = Command::UNTIL_TEXT;
         parsed.text = words.at(0);
-        parsed.ms = words.size() > 1 ? words.milliseconds(1) : UNTIL_TEXT_DEFAULT_MS;
+        parsed.ms = words.size() > 1 ? words.whole_number(1) : UNTIL_TEXT_DEFAULT_MS;
     } else if (command == "until-tick") {
         words.expect_count(1, 2, "until-tick N [MS]");
-        std::uint64_t tick = words.milliseconds(0);
+        std::uint64_t tick = words.whole_number(0);
         if (tick < 1 || tick > 1'000'000'000)
             throw ScriptError(line, "not a tick number: " + words.at(0));
         parsed.command = Command::UNTIL_TICK;
         parsed.number = static_cast<long>(tick);
-        parsed.ms = words.size() > 1 ? words.milliseconds(1) : UNTIL_TICK_DEFAULT_MS;
+        parsed.ms = words.size() > 1 ? words.whole_number(1) : UNTIL_TICK_DEFAULT_MS;
     } else if (command == "screen" || command == "shot") {
         words.expect_count(1, 1, "screen|shot FILE");
         parsed.command = command == "screen" ? Command::SCREEN : Command::SHOT;

@@ -127,7 +127,12 @@ bool SimBackend::run_command(const ScriptLine& line) {
         pc::set_joystick(stick_);
         return true;
     case Command::UNTIL_TEXT:
-        return run_until(line, text_screen_shows(line.text));
+        // The screen is read again only when it has changed since the last look.
+        if (!until_armed_ || pc::video_generation() != text_seen_generation_) {
+            text_seen_generation_ = pc::video_generation();
+            text_seen_ = text_screen_shows(line.text);
+        }
+        return run_until(line, text_seen_);
     case Command::UNTIL_TICK:
         return run_until(line, ticks_in_game_ >= line.number);
     case Command::SCREEN: {

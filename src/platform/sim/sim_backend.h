@@ -60,6 +60,8 @@ class SimBackend : public pc::Backend {
     std::size_t typed_ = 0;      // characters of the present type command already pressed
     bool until_armed_ = false;   // the present until-* has started
     pc::Nanoseconds until_deadline_ns_ = 0;
+    std::uint64_t text_seen_generation_ = 0; // the screen as until-text last read it
+    bool text_seen_ = false;
     bool starting_ = false;
     bool closed_ = false;
 
