@@ -102,7 +102,7 @@ int main() {
     sdl::AudioOutput audio;
     const bool sound_device = audio.open();
     std::printf("audio: %s\n", sound_device ? SDL_GetCurrentAudioDriver() : "none (silent)");
-    sdl::SdlBackend backend(input, sound_device ? &audio : nullptr, nullptr, [] {});
+    sdl::SdlBackend backend(input, sound_device ? &audio : nullptr, nullptr);
     pc::install_backend(&backend);
     delay_errors();
     cpu_while_waiting();
