@@ -17,3 +17,5 @@ void save_top_forty();
 
 void show_top_forty(int with_prompt);
 void enter_top_forty();
+// Lets the player type the name of the entry just drawn; returns on Enter.
+void edit_top_name(int entry);

@@ -1,0 +1,179 @@
+// The Top Forty on the text screen, the place search for a new score and the typing of its name.
+#include <cstring>
+
+#include "files/top_forty.h"
+#include "frame/menu.h"
+#include "frame/startup.h"
+#include "game/board.h"
+#include "platform/backend.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/textscreen.h"
+
+namespace {
+
+// Text attribute colours.
+constexpr int BLACK = 0;
+constexpr int BLUE = 1;
+constexpr int RED = 4;
+constexpr int LIGHT_GREY = 7;
+constexpr int YELLOW = 14;
+
+constexpr char BLANK_ROW[] = "                                                                "
+                             "                ";
+constexpr char TITLE_ROW[] =
+    "                  Kelvox's All Time Greatest Top Forty Scores                   ";
+constexpr char HEADING_ROW[] =
+    "        SCORE LVL  PLAYER'S NAME                SCORE LVL  PLAYER'S NAME        ";
+constexpr char BLANK_NAME_FIELD[] = "                    ";
+constexpr char PROMPT[] = "Press Any Key when Finished";
+static_assert(sizeof BLANK_ROW == 81 && sizeof TITLE_ROW == 81 && sizeof HEADING_ROW == 81);
+static_assert(sizeof BLANK_NAME_FIELD == TOP_NAME_LENGTH + 1);
+constexpr int PROMPT_COLUMN = 27;
+constexpr int PROMPT_ROW = 25;
+
+constexpr int ENTRIES_PER_COLUMN = 20;
+constexpr int FIRST_ENTRY_ROW = 5;
+constexpr int LEFT_ENTRY_COLUMN = 3;
+constexpr int RIGHT_ENTRY_COLUMN = 43;
+// Place, score and level take 17 columns before the name.
+constexpr int NAME_OFFSET = 17;
+
+constexpr int KEY_BACKSPACE = 8;
+constexpr int KEY_ENTER = 13;
+constexpr int KEY_SPACE = 32;
+// An extended key reads as 0 and then its scan code; the two make one code.
+constexpr int EXTENDED_KEY_BASE = 300;
+constexpr int KEY_LEFT = EXTENDED_KEY_BASE + 75;
+constexpr int KEY_RIGHT = EXTENDED_KEY_BASE + 77;
+
+int entry_column(int entry) {
+    return entry < ENTRIES_PER_COLUMN ? LEFT_ENTRY_COLUMN : RIGHT_ENTRY_COLUMN;
+}
+int entry_row(int entry) {
+    return entry % ENTRIES_PER_COLUMN + FIRST_ENTRY_ROW;
+}
+
+// Tab, line feed, vertical tab, form feed: a stored name must hold no whitespace.
+bool is_other_whitespace(int key) {
+    return key >= 9 && key <= 12;
+}
+
+int read_key() {
+    const int key = getch();
+    return key == 0 ? EXTENDED_KEY_BASE + getch() : key;
+}
+
+void move_left(int& pos) {
+    if (pos > 0)
+        --pos;
+}
+void move_right(int& pos) {
+    if (pos < TOP_NAME_LENGTH - 1)
+        ++pos;
+}
+
+void handle_name_key(char* name, int& pos, int key) {
+    if (key == KEY_BACKSPACE) {
+        move_left(pos);
+        name[pos] = char(NAME_BLANK);
+    } else if (key == KEY_LEFT) {
+        move_left(pos);
+    } else if (key == KEY_RIGHT) {
+        move_right(pos);
+    } else if (key >= EXTENDED_KEY_BASE) {
+        // Function keys, Up, Down and the like would store a stray letter: ignored.
+    } else if (key == KEY_SPACE || is_other_whitespace(key)) {
+        name[pos] = char(NAME_BLANK);
+        move_right(pos);
+    } else {
+        name[pos] = char(key & 0xFF);
+        move_right(pos);
+    }
+}
+
+} // namespace
+
+void show_top_forty(int with_prompt) {
+    restorecrtmode();
+    hide_text_cursor();
+    textbackground(BLUE);
+    clrscr();
+    textbackground(LIGHT_GREY);
+    textcolor(BLACK);
+    const char* const banner[] = {BLANK_ROW, TITLE_ROW, BLANK_ROW};
+    for (int row = 1; row <= 3; ++row) {
+        gotoxy(1, row);
+        cputs(banner[row - 1]);
+    }
+    textbackground(RED);
+    textcolor(YELLOW);
+    gotoxy(1, 4);
+    cputs(HEADING_ROW);
+    textbackground(BLUE);
+    for (int i = 0; i < TOP_ENTRIES; ++i) {
+        gotoxy(entry_column(i), entry_row(i));
+        cprintf("%2d- %7lu %3d  ", i + 1, static_cast<unsigned long>(top_scores[i]),
+                int(top_levels[i]));
+        cputs(top_names[i]);
+    }
+    if (with_prompt) {
+        textcolor(RED);
+        gotoxy(PROMPT_COLUMN, PROMPT_ROW);
+        cputs(PROMPT);
+        wait_for_key_or_button();
+    }
+}
+
+void edit_top_name(int entry) {
+    char* const name = top_names[entry];
+    const int col = entry_column(entry) + NAME_OFFSET;
+    const int row = entry_row(entry);
+    textcolor(RED);
+    textbackground(BLUE);
+    gotoxy(col, row);
+    cputs(BLANK_NAME_FIELD);
+    int pos = 0;
+    int key = KEY_BACKSPACE; // at the first cell it only blanks that cell
+    for (;;) {
+        handle_name_key(name, pos, key);
+        gotoxy(col, row);
+        textbackground(BLUE);
+        cputs(name);
+        // The black cell is the only mark of the edit position; the cursor stays hidden.
+        textbackground(BLACK);
+        gotoxy(col + pos, row);
+        const char at_pos[] = {name[pos], '\0'};
+        cputs(at_pos);
+        key = read_key();
+        if (key == KEY_ENTER)
+            return;
+    }
+}
+
+void enter_top_forty() {
+    int place = TOP_ENTRIES - 1;
+    while (place >= 0 && top_scores[place] < game.score)
+        --place;
+    ++place; // below every entry with the same score: older entries win ties
+    if (place == TOP_ENTRIES)
+        return;
+    for (int j = TOP_ENTRIES - 1; j > place; --j) {
+        std::memcpy(top_names[j], top_names[j - 1], sizeof top_names[j]);
+        top_levels[j] = top_levels[j - 1];
+        top_scores[j] = top_scores[j - 1];
+    }
+    top_scores[place] = game.score;
+    top_levels[place] = game.level;
+    std::memset(top_names[place], NAME_BLANK, TOP_NAME_LENGTH);
+    top_names[place][TOP_NAME_LENGTH] = '\0';
+    try {
+        show_top_forty(0);
+        edit_top_name(place);
+    } catch (const pc::ProgramExit&) {
+        // Closing the window mid-name keeps the place with the name as typed so far.
+        save_top_forty();
+        throw;
+    }
+    save_top_forty();
+}

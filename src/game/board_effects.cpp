@@ -1,0 +1,112 @@
+// The effects that sweep the whole board, row by row and column by column.
+#include "frame/globals.h"
+#include "game/board.h"
+#include "game/effects.h"
+#include "game/sounds.h"
+#include "game/status_line.h"
+#include "platform/clock.h"
+#include "platform/graphics.h"
+#include "platform/speaker.h"
+
+namespace {
+
+void set_cell(int col, int row, CellKind kind, int image) {
+    board.at(col, row) = kind;
+    draw_cell(col, row, image, COPY_PUT);
+}
+
+} // namespace
+
+void wipe_board(int with_sound) {
+    const int rows = profile.board_rows;
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < BOARD_COLS; ++col) {
+            if (board.at(col, row) < BARREN_AREA) {
+                set_cell(col, row, EMPTY_SPACE, EMPTY_SPACE);
+                if (with_sound != 0)
+                    sound_if_on(2 * row * rows + 2 * col + 100);
+            }
+        }
+        if (with_sound != 0)
+            game.score += std::uint32_t(game.level);
+        show_score();
+    }
+    nosound();
+}
+
+void random_safelane() {
+    game.safelane_col = std::int16_t(random_below(BOARD_COLS));
+    for (int row = 0; row < profile.board_rows; ++row) {
+        set_cell(game.safelane_col, row, EMPTY_SPACE, BARREN_AREA);
+        draw_cell(game.safelane_col, row, EMPTY_SPACE, COPY_PUT);
+    }
+}
+
+void devolve_objects() {
+    for (int row = 0; row < profile.board_rows; ++row) {
+        for (int col = 0; col < BOARD_COLS; ++col) {
+            // Drawn whether or not the speaker may sound, so the game stays the same.
+            sound_if_on(random_below(4000));
+            std::int8_t& cell = board.at(col, row);
+            if (cell > EMPTY_SPACE && cell < BARREN_AREA) {
+                --cell;
+                draw_cell(col, row, cell, COPY_PUT);
+                game.score += std::uint32_t(random_below(5));
+            }
+            nosound();
+        }
+    }
+}
+
+void trail_to_barren() {
+    for (int row = 0; row < profile.board_rows; ++row) {
+        for (int col = 0; col < BOARD_COLS; ++col) {
+            if (board.at(col, row) != WORM_TRAIL)
+                continue;
+            set_cell(col, row, BARREN_AREA, BARREN_AREA);
+            for (int s = 100; s > 0; s -= 7) {
+                sound_if_on(s * 10);
+                delay(unsigned(s / 3));
+                nosound();
+            }
+            game.score += 8;
+            show_counters();
+        }
+    }
+}
+
+void cross_clear() {
+    // The cleared cells show as empty but take one more hit before an object grows.
+    for (int row = 0; row < profile.board_rows; ++row)
+        set_cell(game.worm_col, row, CLEAR_TRAIL, EMPTY_SPACE);
+    for (int col = 0; col < BOARD_COLS; ++col)
+        set_cell(col, game.worm_row, CLEAR_TRAIL, EMPTY_SPACE);
+    game.score += 4000;
+    show_counters();
+    for (int n = 20; n >= 1; --n) {
+        sound_if_on(random_below(3000));
+        delay(unsigned(random_below(n) + 1));
+    }
+    nosound();
+}
+
+void clear_pre_barren() {
+    for (int row = 0; row < profile.board_rows; ++row) {
+        for (int col = 0; col < BOARD_COLS; ++col) {
+            if (board.at(col, row) != PRE_BARREN_AREA)
+                continue;
+            board.at(col, row) = EMPTY_SPACE;
+            for (int s = 35; s >= 1; --s) {
+                sound_if_on(s * 10);
+                draw_cell(col, row, PRE_BARREN_AREA, COPY_PUT);
+                delay(unsigned(s));
+                sound_if_on(s * 100);
+                draw_cell(col, row, EMPTY_SPACE, COPY_PUT);
+                delay(unsigned(s));
+                nosound();
+            }
+            game.score += 500;
+            show_counters();
+        }
+    }
+}

@@ -1,0 +1,163 @@
+// The effects of entering a cell that act on the worm and its counters.
+#include "game/effects.h"
+
+#include "frame/globals.h"
+#include "frame/menu.h"
+#include "game/board.h"
+#include "game/hunger_mode.h"
+#include "game/sounds.h"
+#include "game/status_line.h"
+#include "platform/clock.h"
+#include "platform/graphics.h"
+#include "platform/speaker.h"
+
+namespace {
+
+constexpr int MAX_FORCEFIELDS = 10;
+constexpr int MAX_WORMS = 10;
+constexpr int LEVELS_PER_CYCLE = 50;
+// From these places in the cycle on, the SAFELANE steps left, then also jumps.
+constexpr int SAFELANE_STEP_FROM = 30;
+constexpr int SAFELANE_JUMP_FROM = 35;
+
+std::int8_t& head_cell() {
+    return board.at(game.worm_col, game.worm_row);
+}
+
+void draw_head_as(int image) {
+    draw_cell(game.worm_col, game.worm_row, image, COPY_PUT);
+}
+
+} // namespace
+
+void apply_cell_effect() {
+    switch (head_cell()) {
+    case WORM_TRAIL:
+    case PIGMAN:
+    case BARREN_AREA:
+        lose_worm();
+        break;
+    case TRANSPORT:
+        descend_levels(1);
+        break;
+    case PALMTREE:
+        palmtree_award();
+        break;
+    case DOWN_ARROW:
+        devolve_objects();
+        break;
+    case MARTINI:
+        hunger_mode();
+        break;
+    case EXTRAMAN:
+        extra_worm();
+        break;
+    case DEMON:
+        demon_attack();
+        break;
+    case SUPER_TRANSPORT:
+        descend_levels(6);
+        break;
+    case SUNNY_ISLAND:
+        trail_to_barren();
+        break;
+    case CROSS:
+        cross_clear();
+        break;
+    case PRE_BARREN_AREA:
+        clear_pre_barren();
+        break;
+    default:
+        break;
+    }
+}
+
+void lose_worm() {
+    warble_sound();
+    head_cell() = BARREN_AREA;
+    --game.worms_left;
+    if (game.worms_left == 0)
+        game_over_banner();
+    if (game.game_over == 0)
+        wipe_board(0);
+    draw_head_as(BARREN_AREA);
+    show_counters();
+}
+
+void descend_levels(int n) {
+    head_cell() = BARREN_AREA;
+    for (int i = 0; i < n; ++i) {
+        wipe_board(1);
+        ++game.level;
+        ++game.level_in_cycle;
+        if (game.level_in_cycle == LEVELS_PER_CYCLE + 1)
+            game.level_in_cycle = 1;
+        if (game.forcefields < MAX_FORCEFIELDS)
+            ++game.forcefields;
+        ++game.pause_available;
+        show_score();
+        show_level();
+        show_forcefields();
+        if (game.level_in_cycle >= SAFELANE_STEP_FROM)
+            --game.safelane_col;
+        if (game.level_in_cycle >= SAFELANE_JUMP_FROM)
+            random_safelane();
+    }
+    draw_head_as(BARREN_AREA);
+}
+
+void palmtree_award() {
+    const int k = random_below(10) + 1;
+    // Left on: the tick's click ends it.
+    sound_if_on(k * 200);
+    draw_head_as(AWARD_IMAGE_BASE + k);
+    game.score += std::uint32_t(k * 100);
+    show_score();
+}
+
+void extra_worm() {
+    if (game.worms_left < MAX_WORMS) {
+        sound_if_on(400);
+        delay(250);
+        sound_if_on(3500);
+        delay(150);
+        game.score += 3000;
+        ++game.worms_left;
+    }
+    show_counters();
+}
+
+void demon_attack() {
+    const int k = random_below(4);
+    // The losses stop with the last worm, so WORMS never counts below zero.
+    for (int i = 0; i < k && game.worms_left > 0; ++i) {
+        demon_sound();
+        --game.worms_left;
+        if (game.worms_left == 0)
+            game_over_banner();
+        show_counters();
+    }
+}
+
+void game_over_banner() {
+    constexpr int BANNER_BACKGROUND = 6;
+    constexpr int BANNER_FILL_COLOUR = 4;
+    constexpr int BANNER_LEFT = 256;
+    constexpr int BANNER_RIGHT = 368;
+    constexpr int EGA_BANNER_TEXT_COLOUR = 14;
+    constexpr char BANNER_TEXT[] = "  GAME OVER!  ";
+    show_counters();
+    game.game_over = 1;
+    setbkcolor(BANNER_BACKGROUND);
+    setfillstyle(CLOSE_DOT_FILL, BANNER_FILL_COLOUR);
+    const int pitch = profile.text_line_pitch;
+    if (adapter == 1) {
+        bar3d(BANNER_LEFT, 6 * pitch, BANNER_RIGHT, 8 * pitch + 7, 12, 4);
+        outtextxy(BANNER_LEFT, 7 * pitch, BANNER_TEXT);
+    } else {
+        bar3d(BANNER_LEFT, 15 * pitch, BANNER_RIGHT, 18 * pitch, 12, 2);
+        setcolor(EGA_BANNER_TEXT_COLOUR);
+        outtextxy(BANNER_LEFT, 16 * pitch, BANNER_TEXT);
+    }
+    wait_for_key_or_button();
+}

@@ -1,0 +1,178 @@
+// The game: its set-up, the tick loop, the worm's step and the pause.
+#include "game/game_loop.h"
+
+#include "files/top_forty.h"
+#include "frame/globals.h"
+#include "game/board.h"
+#include "game/effects.h"
+#include "game/game_hook.h"
+#include "game/growth.h"
+#include "game/sounds.h"
+#include "game/status_line.h"
+#include "input/steering.h"
+#include "platform/clock.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/random.h"
+#include "platform/speaker.h"
+
+namespace {
+
+constexpr int BOARD_BACKGROUND = 4;
+constexpr int CGA_BACKGROUND = 1;
+constexpr int TICK_CLICK_HZ = 2240;
+constexpr unsigned TICK_CLICK_MS = 2;
+constexpr int QUIT_KEYS = pc::SHIFT_CTRL | pc::SHIFT_ALT;
+
+constexpr int PAUSE_STEPS = 202;
+constexpr int PAUSE_BAR_LEFT = 9;
+constexpr int PAUSE_BAR_RIGHT = 630;
+constexpr int PAUSE_BAR_DEPTH = 5;
+constexpr int PAUSE_BAR_COLOUR = 4;
+constexpr int PAUSE_HATCH_COLOUR = 14;
+constexpr int PAUSE_STEP_PIXELS = 3;
+constexpr int PAUSE_CLICK_HZ = 20;
+constexpr unsigned PAUSE_STEP_MS = 10;
+
+void reset_game_state() {
+    game.level = 1;
+    game.level_in_cycle = 1;
+    game.game_over = 0;
+    game.score = 0;
+    game.pause_available = 0;
+    game.forcefields = 0;
+    game.worm_col = 12;
+    game.worm_row = 8;
+    game.worms_left = 4;
+    game.safelane_col = 22;
+}
+
+void draw_game_screen() {
+    setgraphmode(graph_mode);
+    if (adapter == 1) {
+        setbkcolor(CGA_BACKGROUND);
+    } else {
+        // The screen is composed on page 1 while page 0 shows.
+        setvisualpage(0);
+        setactivepage(1);
+        setfillstyle(SOLID_FILL, profile.status_bar_colour);
+        bar(0, 0, 649, 8);
+    }
+    show_counters();
+    setcolor(adapter + 4);
+    show_status_labels();
+    if (adapter == 1) {
+        setcolor(1);
+        rectangle(8, 9, 630, 178);
+    } else {
+        setfillstyle(SOLID_FILL, BOARD_BACKGROUND);
+        bar(0, 9, 649, 349);
+        setvisualpage(1);
+    }
+}
+
+void pause_bar(int right) {
+    bar3d(PAUSE_BAR_LEFT, profile_y(PAUSE_BAR_TOP), right, profile_y(PAUSE_BAR_BOTTOM),
+          PAUSE_BAR_DEPTH, 1);
+}
+
+} // namespace
+
+std::int16_t tick_delay() {
+    // 16-bit arithmetic in this order: the factor reaches 0 from level 400 on.
+    const std::int16_t cycles = std::int16_t(game.level / 50 + 1);
+    const std::int16_t factor = std::int16_t(8 / cycles);
+    return std::int16_t(factor * (50 - game.level_in_cycle));
+}
+
+void play_game() {
+    const std::uint16_t seed = std::uint16_t(idle_counter);
+    dos::srand(seed);
+    notify_game_hook(GameEvent::STARTED, seed);
+    reset_game_state();
+    draw_game_screen();
+    clear_board();
+    for (;;) {
+        move_worm();
+        if (game.game_over == 0) {
+            evolve_objects();
+            show_score();
+            sound_if_on(TICK_CLICK_HZ);
+            delay(TICK_CLICK_MS);
+            nosound();
+            delay(unsigned(tick_delay()));
+        }
+        notify_game_hook(GameEvent::TICK_ENDED);
+        if ((bioskey(2) & QUIT_KEYS) == QUIT_KEYS || game.game_over != 0)
+            break;
+    }
+    restorecrtmode();
+    enter_top_forty();
+}
+
+void step_worm() {
+    game.worm_col = std::int16_t(game.worm_col + game.dir_x);
+    if (game.worm_col < 0)
+        game.worm_col = BOARD_COLS - 1;
+    if (game.worm_col > BOARD_COLS - 1)
+        game.worm_col = 0;
+    game.worm_row = std::int16_t(game.worm_row + game.dir_y);
+    if (game.worm_row < 0)
+        game.worm_row = std::int16_t(profile.board_rows - 1);
+    if (game.worm_row > profile.board_rows - 1)
+        game.worm_row = 0;
+}
+
+void move_worm() {
+    if (button_pressed(BUTTON_2) != 0 && game.pause_available != 0)
+        pause_game();
+    int image = WORM_HEAD;
+    std::int8_t& old_cell = board.at(game.worm_col, game.worm_row);
+    if (old_cell != BARREN_AREA) {
+        draw_cell(game.worm_col, game.worm_row, WORM_TRAIL, COPY_PUT);
+        old_cell = WORM_TRAIL;
+    }
+    if (button_pressed(BUTTON_1) != 0 && game.forcefields > 0) {
+        image = HEAD_FORCEFIELD;
+        --game.forcefields;
+        show_counters();
+    }
+    steer_worm();
+    step_worm();
+    std::int8_t& cell = board.at(game.worm_col, game.worm_row);
+    // The plain head shows the object it enters through it.
+    const int op = (image == WORM_HEAD && cell >= PIGMAN) ? AND_PUT : COPY_PUT;
+    draw_cell(game.worm_col, game.worm_row, image, op);
+    if (image == WORM_HEAD)
+        apply_cell_effect();
+    else
+        cell = WORM_TRAIL;
+    // Hunger mode may have moved the head on.
+    std::int8_t& final_cell = board.at(game.worm_col, game.worm_row);
+    if (final_cell != BARREN_AREA)
+        final_cell = WORM_TRAIL;
+}
+
+void clear_board() {
+    for (int row = 0; row < profile.board_rows; ++row) {
+        for (int col = 0; col < BOARD_COLS; ++col) {
+            board.at(col, row) = EMPTY_SPACE;
+            draw_cell(col, row, EMPTY_SPACE, COPY_PUT);
+        }
+    }
+}
+
+void pause_game() {
+    for (int n = PAUSE_STEPS; n >= 1; --n) {
+        setfillstyle(SOLID_FILL, PAUSE_BAR_COLOUR);
+        pause_bar(PAUSE_BAR_RIGHT);
+        setfillstyle(HATCH_FILL, PAUSE_HATCH_COLOUR);
+        pause_bar(n * PAUSE_STEP_PIXELS + PAUSE_BAR_LEFT);
+        sound_if_on(PAUSE_CLICK_HZ);
+        delay(PAUSE_STEP_MS);
+        nosound();
+    }
+    setfillstyle(SOLID_FILL, PAUSE_BAR_COLOUR);
+    pause_bar(PAUSE_BAR_RIGHT);
+    game.pause_available = 0;
+}

@@ -1,0 +1,92 @@
+// Hunger mode: the worm runs on its own clock, eats objects for points and fears only BARREN_AREA.
+#include "game/hunger_mode.h"
+
+#include <algorithm>
+
+#include "frame/globals.h"
+#include "game/board.h"
+#include "game/effects.h"
+#include "game/game_loop.h"
+#include "game/sounds.h"
+#include "game/status_line.h"
+#include "input/steering.h"
+#include "platform/clock.h"
+#include "platform/graphics.h"
+#include "platform/speaker.h"
+
+namespace {
+
+constexpr int HUNGER_BACKGROUND = 6;
+// The backgrounds of the last three steps, n = 3, 2, 1.
+constexpr int LAST_STEP_BACKGROUNDS[3] = {7, 2, 4};
+constexpr int BAR_COLOUR = 4;
+constexpr int BAR_HATCH_COLOUR = 14;
+constexpr int BAR_LEFT = 9;
+constexpr int BAR_RIGHT = 630;
+constexpr int BAR_DEPTH = 5;
+// The hatched part shrinks by this much a step once fewer steps than BAR_FULL_STEPS are left.
+constexpr int BAR_STEP_PIXELS = 12;
+constexpr int BAR_FULL_STEPS = 50;
+constexpr unsigned STEP_MS = 350;
+constexpr int STEP_CLICK_HZ = 20;
+constexpr unsigned STEP_CLICK_MS = 3;
+
+void draw_empty_bar() {
+    setfillstyle(SOLID_FILL, BAR_COLOUR);
+    bar3d(BAR_LEFT, profile_y(PAUSE_BAR_TOP), BAR_RIGHT, profile_y(PAUSE_BAR_BOTTOM), BAR_DEPTH, 1);
+}
+
+void draw_countdown_bar(int n) {
+    draw_empty_bar();
+    setfillstyle(HATCH_FILL, BAR_HATCH_COLOUR);
+    const int m = std::min(n, BAR_FULL_STEPS);
+    bar3d(BAR_LEFT, profile_y(PAUSE_BAR_TOP), m * BAR_STEP_PIXELS + BAR_LEFT,
+          profile_y(PAUSE_BAR_BOTTOM), BAR_DEPTH, 1);
+}
+
+} // namespace
+
+void martini_sound() {
+    for (int i = 10; i <= 68; i += 2) {
+        sound_if_on(i * 50);
+        delay(unsigned(72 - i));
+        // Drawn whether or not the speaker may sound, so the game stays the same.
+        sound_if_on(random_below(1000));
+    }
+    nosound();
+}
+
+void hunger_mode() {
+    martini_sound();
+    setbkcolor(HUNGER_BACKGROUND);
+    for (int n = game.level + 2; n >= 1; --n) {
+        if (n <= 3)
+            setbkcolor(LAST_STEP_BACKGROUNDS[n - 1]);
+        const int old_col = game.worm_col;
+        const int old_row = game.worm_row;
+        steer_worm();
+        step_worm();
+        board.at(old_col, old_row) = WORM_TRAIL;
+        draw_cell(old_col, old_row, WORM_TRAIL, COPY_PUT);
+        draw_cell(game.worm_col, game.worm_row, HEAD_FORCEFIELD, COPY_PUT);
+        const int c = board.at(game.worm_col, game.worm_row);
+        if (c == BARREN_AREA) {
+            lose_worm();
+            break;
+        }
+        if (c > EMPTY_SPACE) {
+            sound_if_on(c * 200);
+            // The award images follow the objects in order: PIGMAN's is image 16.
+            draw_cell(game.worm_col, game.worm_row, c + 12, COPY_PUT);
+            game.score += std::uint32_t((c - 3) * 100);
+            show_score();
+        }
+        draw_countdown_bar(n);
+        delay(STEP_MS);
+        sound_if_on(STEP_CLICK_HZ);
+        delay(STEP_CLICK_MS);
+        nosound();
+    }
+    draw_empty_bar();
+    setbkcolor(adapter == 1 ? 1 : 0);
+}

@@ -1,0 +1,79 @@
+// The status line: each field erased and drawn again from its counter.
+#include "game/status_line.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "frame/globals.h"
+#include "game/board.h"
+#include "platform/graphics.h"
+
+namespace {
+
+constexpr char STATUS_LABELS[] =
+    "SCORE          LEVEL       FORCEFIELD       WORMS              Ctrl-Alt to Quit";
+constexpr int LABELS_X = 2;
+constexpr int STATUS_TOP = 1;
+constexpr int STATUS_BOTTOM = 8;
+constexpr int GLYPH_WIDTH = 8;
+constexpr int VALUE_COLOUR = 1;
+
+// A value's place: left edge, the least it erases, and the most it may erase before the next label.
+struct StatusField {
+    int left;
+    int erase_right;
+    int widest_right;
+};
+
+constexpr StatusField SCORE_FIELD{48, 104, 119};
+constexpr StatusField LEVEL_FIELD{168, 192, 217};
+constexpr StatusField FORCEFIELD_FIELD{304, 320, 320};
+constexpr StatusField WORMS_FIELD{400, 416, 416};
+
+// One buffer for every field's digits, wide enough for any 32-bit value.
+char status_text[16];
+
+void draw_field(const StatusField& field) {
+    // Long numbers are erased as far as they reach, so no digit is drawn over a stale one.
+    const int text_right = field.left + int(std::strlen(status_text)) * GLYPH_WIDTH - 1;
+    const int right = std::clamp(text_right, field.erase_right, field.widest_right);
+    setfillstyle(SOLID_FILL, profile.status_bar_colour);
+    bar(field.left, STATUS_TOP, right, STATUS_BOTTOM);
+    setcolor(VALUE_COLOUR);
+    outtextxy(field.left, STATUS_TOP, status_text);
+}
+
+} // namespace
+
+void show_status_labels() {
+    outtextxy(LABELS_X, STATUS_TOP, STATUS_LABELS);
+}
+
+void show_score() {
+    // Signed, as the original printed it; only a score past 2^31 would show it.
+    std::snprintf(status_text, sizeof status_text, "%ld", long(std::int32_t(game.score)));
+    draw_field(SCORE_FIELD);
+}
+
+void show_level() {
+    std::snprintf(status_text, sizeof status_text, "%d", game.level);
+    draw_field(LEVEL_FIELD);
+}
+
+void show_forcefields() {
+    std::snprintf(status_text, sizeof status_text, "%d", game.forcefields);
+    draw_field(FORCEFIELD_FIELD);
+}
+
+void show_worms() {
+    std::snprintf(status_text, sizeof status_text, "%d", game.worms_left);
+    draw_field(WORMS_FIELD);
+}
+
+void show_counters() {
+    show_level();
+    show_forcefields();
+    show_worms();
+}

@@ -1,0 +1,113 @@
+// The joystick calibration screen: five readings of the stick, four thresholds from them.
+#include <array>
+
+#include "frame/globals.h"
+#include "input/joystick.h"
+#include "input/steering.h"
+#include "platform/keyboard.h"
+#include "platform/textscreen.h"
+
+namespace {
+
+constexpr int SCREEN_BLUE = 1;
+constexpr int SCREEN_RED = 4;
+constexpr int LINE_COL = 11;
+constexpr int TITLE_ROW = 1;
+constexpr char TITLE[] = "                   Joystick Calibration                     ";
+constexpr char BLANK_LINE[] = "                                                            ";
+constexpr int ESC = 27;
+constexpr int NO_AXIS = 0;
+
+struct CalibrationStep {
+    int blank_row;
+    int prompt_row;
+    const char* prompt;
+    int first_axis;
+    int second_axis;
+};
+
+constexpr std::array<CalibrationStep, 5> CALIBRATION_STEPS{{
+    {2, 3, "  Push the joystick to TOP   and press the joystick button  ", AXIS_Y, NO_AXIS},
+    {4, 5, "  Pull the joystick to DOWN  and press the joystick button  ", AXIS_Y, NO_AXIS},
+    {6, 7, "  Push the joystick to LEFT  and press the joystick button  ", AXIS_X, NO_AXIS},
+    {8, 9, "  Pull the joystick to RIGHT and press the joystick button  ", AXIS_X, NO_AXIS},
+    {10, 11, "Release the joystick to center and press the joystick button", AXIS_X, AXIS_Y},
+}};
+
+void write_line(int row, const char* text) {
+    gotoxy(LINE_COL, row);
+    cputs(text);
+}
+
+// Our way out of the screen: the original waits for the button alone.
+bool escape_typed() {
+    while (kbhit() != 0) {
+        const int code = getch();
+        if (code == 0) {
+            getch(); // the scan code of an extended key, not to be taken for a character
+        } else if (code == ESC) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Polls the first button until it reads as wanted, one idle count per poll; false on Esc.
+bool wait_for_button(int wanted) {
+    for (;;) {
+        const int pressed = button_pressed(BUTTON_1);
+        ++idle_counter;
+        if (pressed == wanted) {
+            return true;
+        }
+        if (escape_typed()) {
+            return false;
+        }
+    }
+}
+
+std::int16_t raw_count(int axis) {
+    return std::int16_t(read_joystick_axis(axis, 0, 0));
+}
+
+std::int16_t quarter_of(std::int16_t from, std::int16_t to) {
+    return std::int16_t(std::int16_t(to - from) / 4);
+}
+
+} // namespace
+
+JoystickCalibration calibration_thresholds(const CalibrationReadings& r) {
+    JoystickCalibration c;
+    c.x_low = quarter_of(r.left, r.centre_x);
+    c.y_low = quarter_of(r.top, r.centre_y);
+    c.x_high = std::int16_t(r.centre_x + quarter_of(r.centre_x, r.right) * 3);
+    c.y_high = std::int16_t(r.centre_y + quarter_of(r.centre_y, r.down) * 3);
+    return c;
+}
+
+void calibrate_joystick() {
+    textbackground(SCREEN_BLUE);
+    clrscr();
+    textbackground(SCREEN_RED);
+    write_line(TITLE_ROW, TITLE);
+
+    std::array<std::int16_t, CALIBRATION_STEPS.size() + 1> counts{};
+    std::size_t taken = 0;
+    for (const CalibrationStep& step : CALIBRATION_STEPS) {
+        write_line(step.blank_row, BLANK_LINE);
+        write_line(step.prompt_row, step.prompt);
+        // First the release of a button still held, then a new press.
+        if (!wait_for_button(0) || !wait_for_button(1)) {
+            return;
+        }
+        counts[taken++] = raw_count(step.first_axis);
+        if (step.second_axis != NO_AXIS) {
+            counts[taken++] = raw_count(step.second_axis);
+        }
+    }
+    calibration = calibration_thresholds(
+        CalibrationReadings{counts[0], counts[1], counts[2], counts[3], counts[4], counts[5]});
+    save_joystick_calibration();
+    // The last press must not reach the menu, which would take it as a new choice of this screen.
+    wait_for_button(0);
+}

@@ -1,0 +1,48 @@
+// The emulated clock: time moves only when a wait or an operation's cost says so.
+#include "platform/clock.h"
+
+#include "platform/backend.h"
+
+namespace pc {
+
+namespace {
+Nanoseconds clock_now_ns = 0;
+// The run-time library's delay and sleep take 16-bit unsigned arguments.
+constexpr unsigned WAIT_ARGUMENT_MASK = 0xFFFF;
+constexpr Nanoseconds NS_PER_S = 1000 * NS_PER_MS;
+} // namespace
+
+Nanoseconds now_ns() {
+    return clock_now_ns;
+}
+
+void charge_ns(Nanoseconds cost) {
+    clock_now_ns += cost;
+}
+
+void wait_until_ns(Nanoseconds deadline) {
+    backend().wait_until(deadline);
+    advance_clock_to(deadline);
+}
+
+void advance_clock_to(Nanoseconds t) {
+    if (t > clock_now_ns) {
+        clock_now_ns = t;
+    }
+}
+
+void reset_clock() {
+    clock_now_ns = 0;
+}
+
+} // namespace pc
+
+void delay(unsigned ms) {
+    pc::wait_until_ns(pc::now_ns() + (ms & pc::WAIT_ARGUMENT_MASK) * pc::NS_PER_MS);
+}
+
+namespace dos {
+void sleep(unsigned seconds) {
+    pc::wait_until_ns(pc::now_ns() + (seconds & pc::WAIT_ARGUMENT_MASK) * pc::NS_PER_S);
+}
+} // namespace dos

@@ -1,0 +1,223 @@
+#include "platform/sim/script.h"
+
+#include <charconv>
+#include <sstream>
+#include <string_view>
+
+#include "platform/sim/sim_keys.h"
+
+namespace sim {
+
+namespace {
+
+constexpr std::string_view BLANKS = " \t";
+
+std::string_view trim(std::string_view text) {
+    std::size_t first = text.find_first_not_of(BLANKS);
+    if (first == std::string_view::npos)
+        return {};
+    std::size_t last = text.find_last_not_of(BLANKS);
+    return text.substr(first, last - first + 1);
+}
+
+// The words of an argument list; a '#' that begins a word outside quotes starts a comment,
+// and a quoted word keeps its blanks (without the quotes; \" and \\ stand for " and \).
+class Words {
+  public:
+    Words(int line, std::string_view text) : line_(line) {
+        std::size_t i = 0;
+        while (i < text.size()) {
+            if (BLANKS.find(text[i]) != std::string_view::npos) {
+                ++i;
+                continue;
+            }
+            if (text[i] == '#')
+                break;
+            std::string word;
+            bool quoted = text[i] == '"';
+            if (quoted) {
+                ++i;
+                bool closed = false;
+                while (i < text.size()) {
+                    char ch = text[i++];
+                    if (ch == '"') {
+                        closed = true;
+                        break;
+                    }
+                    if (ch == '\\' && i < text.size())
+                        ch = text[i++];
+                    word += ch;
+                }
+                if (!closed)
+                    throw ScriptError(line_, "unterminated quoted text");
+            } else {
+                while (i < text.size() && BLANKS.find(text[i]) == std::string_view::npos)
+                    word += text[i++];
+            }
+            words_.push_back({word, quoted});
+        }
+    }
+
+    std::size_t size() const { return words_.size(); }
+    const std::string& at(std::size_t i) const { return words_.at(i).text; }
+    bool quoted(std::size_t i) const { return words_.at(i).quoted; }
+
+    void expect_count(std::size_t least, std::size_t most, const char* usage) const {
+        if (words_.size() < least || words_.size() > most)
+            throw ScriptError(line_, std::string("expected: ") + usage);
+    }
+
+    std::uint64_t whole_number(std::size_t i) const {
+        std::uint64_t value = 0;
+        const std::string& word = at(i);
+        auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+        if (error != std::errc() || end != word.data() + word.size())
+            throw ScriptError(line_, "not a whole number: " + word);
+        return value;
+    }
+
+    float coordinate(std::size_t i) const {
+        std::istringstream in(at(i));
+        float value = 0.0f;
+        in >> value;
+        if (!in || !in.eof() || value < -1.0f || value > 1.0f)
+            throw ScriptError(line_, "not a stick position from -1.0 to 1.0: " + at(i));
+        return value;
+    }
+
+  private:
+    struct Word {
+        std::string text;
+        bool quoted;
+    };
+    int line_;
+    std::vector<Word> words_;
+};
+
+bool on_or_off(int line, const std::string& word, const char* on_word, const char* off_word) {
+    if (word == on_word)
+        return true;
+    if (word == off_word)
+        return false;
+    throw ScriptError(line, std::string("expected ") + on_word + " or " + off_word + ": " + word);
+}
+
+ScriptLine parse_line(int line, std::string_view command, std::string_view rest) {
+    ScriptLine parsed;
+    parsed.line = line;
+    if (command == "type") {
+        // The rest of the line is the text, blanks and '#' included.
+        parsed.command = Command::TYPE;
+        parsed.text = std::string(rest);
+        if (parsed.text.empty())
+            throw ScriptError(line, "expected: type TEXT");
+        for (char ch : parsed.text) {
+            if (!keystroke_for_char(ch))
+                throw ScriptError(line, std::string("no key types the character '") + ch + "'");
+        }
+        return parsed;
+    }
+    if (command == "key" || command == "down" || command == "up") {
+        // The name is the first word as written, so that "key #" presses the '#' key.
+        std::size_t end = rest.find_first_of(BLANKS);
+        parsed.text = std::string(rest.substr(0, end));
+        Words after(line, end == std::string_view::npos ? std::string_view{} : rest.substr(end));
+        if (parsed.text.empty() || after.size() != 0)
+            throw ScriptError(line, "expected: " + std::string(command) + " NAME");
+        parsed.command = command == "key"    ? Command::KEY
+                         : command == "down" ? Command::DOWN
+                                             : Command::UP;
+        bool held = held_key_by_name(parsed.text) != HeldKey::NONE;
+        if (!is_key_name(parsed.text) || (held && parsed.command == Command::KEY))
+            throw ScriptError(line, "no key is named " + parsed.text);
+        return parsed;
+    }
+
+    Words words(line, rest);
+    if (command == "wait") {
+        words.expect_count(1, 1, "wait MS");
+        parsed.command = Command::WAIT;
+        parsed.ms = words.whole_number(0);
+    } else if (command == "numlock") {
+        words.expect_count(1, 1, "numlock on|off");
+        parsed.command = Command::NUMLOCK;
+        parsed.on = on_or_off(line, words.at(0), "on", "off");
+    } else if (command == "stick") {
+        words.expect_count(2, 2, "stick X Y");
+        parsed.command = Command::STICK;
+        parsed.x = words.coordinate(0);
+        parsed.y = words.coordinate(1);
+    } else if (command == "button") {
+        words.expect_count(2, 2, "button 1|2 down|up");
+        parsed.command = Command::BUTTON;
+        if (words.at(0) != "1" && words.at(0) != "2")
+            throw ScriptError(line, "no button is numbered " + words.at(0));
+        parsed.number = words.at(0) == "1" ? 1 : 2;
+        parsed.on = on_or_off(line, words.at(1), "down", "up");
+    } else if (command == "until-text") {
+        words.expect_count(1, 2, "until-text \"TEXT\" [MS]");
+        if (!words.quoted(0) || words.at(0).empty())
+            throw ScriptError(line, "until-text expects its text in double quotes");
+        parsed.command = Command::UNTIL_TEXT;
+        parsed.text = words.at(0);
+        parsed.ms = words.size() > 1 ? words.whole_number(1) : UNTIL_TEXT_DEFAULT_MS;
+    } else if (command == "until-tick") {
+        words.expect_count(1, 2, "until-tick N [MS]");
+        std::uint64_t tick = words.whole_number(0);
+        if (tick < 1 || tick > 1'000'000'000)
+            throw ScriptError(line, "not a tick number: " + words.at(0));
+        parsed.command = Command::UNTIL_TICK;
+        parsed.number = static_cast<long>(tick);
+        parsed.ms = words.size() > 1 ? words.whole_number(1) : UNTIL_TICK_DEFAULT_MS;
+    } else if (command == "screen" || command == "shot") {
+        words.expect_count(1, 1, "screen|shot FILE");
+        parsed.command = command == "screen" ? Command::SCREEN : Command::SHOT;
+        parsed.text = words.at(0);
+    } else if (command == "adapters") {
+        words.expect_count(1, 1, "adapters ega|cga|both|none");
+        parsed.command = Command::ADAPTERS;
+        const std::string& which = words.at(0);
+        if (which != "ega" && which != "cga" && which != "both" && which != "none")
+            throw ScriptError(line, "expected ega, cga, both or none: " + which);
+        parsed.ega = which == "ega" || which == "both";
+        parsed.cga = which == "cga" || which == "both";
+    } else if (command == "close") {
+        words.expect_count(0, 0, "close");
+        parsed.command = Command::CLOSE;
+    } else {
+        throw ScriptError(line, "unknown command " + std::string(command));
+    }
+    return parsed;
+}
+
+} // namespace
+
+ScriptError::ScriptError(int line, const std::string& message)
+    : std::runtime_error("script line " + std::to_string(line) + ": " + message) {}
+
+std::vector<ScriptLine> parse_script(const std::string& text) {
+    std::vector<ScriptLine> script;
+    std::istringstream in(text);
+    int line = 0;
+    for (std::string raw; std::getline(in, raw);) {
+        ++line;
+        if (!raw.empty() && raw.back() == '\r')
+            raw.pop_back();
+        std::string_view body = raw;
+        std::size_t first = body.find_first_not_of(BLANKS);
+        if (first == std::string_view::npos || body[first] == '#')
+            continue;
+        body.remove_prefix(first);
+        std::size_t end = body.find_first_of(BLANKS);
+        std::string_view command = body.substr(0, end);
+        // One blank separates the command from its arguments; the rest stays as written.
+        std::string_view rest =
+            end == std::string_view::npos ? std::string_view{} : body.substr(end + 1);
+        if (command != "type")
+            rest = trim(rest);
+        script.push_back(parse_line(line, command, rest));
+    }
+    return script;
+}
+
+} // namespace sim

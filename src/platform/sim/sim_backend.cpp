@@ -1,0 +1,225 @@
+#include "platform/sim/sim_backend.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+
+#include "platform/display.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/sim/sim_keys.h"
+#include "platform/textscreen.h"
+
+namespace sim {
+
+namespace {
+
+constexpr pc::Nanoseconds NEVER = std::numeric_limits<pc::Nanoseconds>::max();
+constexpr std::uint64_t NS_PER_SECOND = 1000 * pc::NS_PER_MS;
+
+bool text_screen_shows(const std::string& text) {
+    return pc::video_mode() == pc::VideoMode::TEXT &&
+           pc::text_screen_utf8().find(text) != std::string::npos;
+}
+
+} // namespace
+
+SimBackend::SimBackend(std::vector<ScriptLine> script, std::uint64_t max_seconds,
+                       std::ostream* speaker_out)
+    : script_(std::move(script)),
+      limit_ns_(max_seconds > NEVER / NS_PER_SECOND ? NEVER : max_seconds * NS_PER_SECOND),
+      speaker_out_(speaker_out) {}
+
+void SimBackend::start() {
+    update_shift_state();
+    starting_ = true;
+    run_due_commands();
+    starting_ = false;
+}
+
+bool SimBackend::has_adapter(pc::Adapter adapter) {
+    return adapter == pc::Adapter::EGA ? has_ega_ : has_cga_;
+}
+
+void SimBackend::wait_until(pc::Nanoseconds deadline) {
+    poll_input();
+    while (pc::now_ns() < deadline) {
+        pc::advance_clock_to(std::min({deadline, next_script_time(), limit_ns_}));
+        poll_input();
+    }
+}
+
+void SimBackend::poll_input() {
+    if (pc::now_ns() >= limit_ns_) {
+        std::fprintf(stderr, "kelvox-sim: %llu seconds of virtual time have passed\n",
+                     static_cast<unsigned long long>(limit_ns_ / NS_PER_SECOND));
+        throw pc::ProgramExit{STATUS_TIME_LIMIT};
+    }
+    run_due_commands();
+    throw_if_closed();
+}
+
+void SimBackend::speaker_event(const pc::SpeakerEvent& event) {
+    if (!speaker_out_)
+        return;
+    char line[64];
+    unsigned long long at_us = event.at_ns / pc::NS_PER_US;
+    if (event.on)
+        std::snprintf(line, sizeof line, "%llu %.1f\n", at_us,
+                      pc::pit_frequency_hz(event.pit_divisor));
+    else
+        std::snprintf(line, sizeof line, "%llu off\n", at_us);
+    *speaker_out_ << line;
+}
+
+void SimBackend::game_started() {
+    ticks_in_game_ = 0;
+}
+
+void SimBackend::tick_ended(long tick) {
+    ticks_in_game_ = tick;
+    run_due_commands();
+}
+
+void SimBackend::run_due_commands() {
+    while (!closed_ && next_ < script_.size() && pc::now_ns() >= due_ns_) {
+        if (!run_command(script_[next_]))
+            return;
+        ++next_;
+        typed_ = 0;
+        until_armed_ = false;
+    }
+}
+
+bool SimBackend::run_command(const ScriptLine& line) {
+    pc::Nanoseconds now = pc::now_ns();
+    switch (line.command) {
+    case Command::WAIT:
+        due_ns_ = now + line.ms * pc::NS_PER_MS;
+        return true;
+    case Command::KEY:
+        press(*key_by_name(line.text, num_lock_));
+        return true;
+    case Command::TYPE:
+        press(*keystroke_for_char(line.text[typed_++]));
+        due_ns_ = now + TYPE_KEY_GAP_NS;
+        return typed_ == line.text.size();
+    case Command::DOWN:
+        set_held(line, true);
+        return true;
+    case Command::UP:
+        set_held(line, false);
+        return true;
+    case Command::NUMLOCK:
+        num_lock_ = line.on;
+        update_shift_state();
+        return true;
+    case Command::STICK:
+        stick_.connected = true;
+        stick_.x = line.x;
+        stick_.y = line.y;
+        pc::set_joystick(stick_);
+        return true;
+    case Command::BUTTON:
+        stick_.connected = true;
+        (line.number == 1 ? stick_.button1 : stick_.button2) = line.on;
+        pc::set_joystick(stick_);
+        return true;
+    case Command::UNTIL_TEXT:
+        // The screen is read again only when it has changed since the last look.
+        if (!until_armed_ || pc::video_generation() != text_seen_generation_) {
+            text_seen_generation_ = pc::video_generation();
+            text_seen_ = text_screen_shows(line.text);
+        }
+        return run_until(line, text_seen_);
+    case Command::UNTIL_TICK:
+        return run_until(line, ticks_in_game_ >= line.number);
+    case Command::SCREEN: {
+        std::ofstream out(line.text, std::ios::binary);
+        out << pc::text_screen_utf8();
+        if (!out)
+            fail(line, "cannot write " + line.text);
+        return true;
+    }
+    case Command::SHOT: {
+        pc::Frame frame;
+        pc::capture_frame(frame);
+        if (!pc::write_png(line.text, frame))
+            fail(line, "cannot write " + line.text);
+        return true;
+    }
+    case Command::ADAPTERS:
+        if (!starting_)
+            fail(line, "adapters must come before anything lets time pass");
+        has_ega_ = line.ega;
+        has_cga_ = line.cga;
+        return true;
+    case Command::CLOSE:
+        closed_ = true;
+        return true;
+    }
+    return true;
+}
+
+bool SimBackend::run_until(const ScriptLine& line, bool met) {
+    pc::Nanoseconds now = pc::now_ns();
+    if (!until_armed_) {
+        until_armed_ = true;
+        until_deadline_ns_ = now + line.ms * pc::NS_PER_MS;
+    }
+    if (met)
+        return true;
+    if (now >= until_deadline_ns_) {
+        if (line.command == Command::UNTIL_TEXT)
+            fail(line, "until-text \"" + line.text + "\": not shown within " +
+                           std::to_string(line.ms) + " ms");
+        fail(line, "until-tick " + std::to_string(line.number) + ": not reached within " +
+                       std::to_string(line.ms) + " ms");
+    }
+    return false;
+}
+
+void SimBackend::press(const pc::Keystroke& key) {
+    pc::keyboard_push(key);
+}
+
+void SimBackend::set_held(const ScriptLine& line, bool down) {
+    HeldKey held = held_key_by_name(line.text);
+    if (held == HeldKey::NONE) {
+        // An ordinary key gives its keystroke as it goes down; letting it go gives nothing.
+        if (down)
+            press(*key_by_name(line.text, num_lock_));
+        return;
+    }
+    if (down)
+        held_bits_ = static_cast<std::uint8_t>(held_bits_ | shift_bit(held));
+    else
+        held_bits_ = static_cast<std::uint8_t>(held_bits_ & ~shift_bit(held));
+    update_shift_state();
+}
+
+void SimBackend::update_shift_state() {
+    pc::keyboard_set_shift_state(
+        static_cast<std::uint8_t>(held_bits_ | (num_lock_ ? pc::SHIFT_NUM_LOCK : 0)));
+}
+
+pc::Nanoseconds SimBackend::next_script_time() const {
+    if (closed_ || next_ >= script_.size())
+        return NEVER;
+    if (due_ns_ > pc::now_ns())
+        return due_ns_;
+    return until_armed_ ? until_deadline_ns_ : NEVER;
+}
+
+void SimBackend::fail(const ScriptLine& line, const std::string& message) const {
+    std::fprintf(stderr, "kelvox-sim: %s\n", ScriptError(line.line, message).what());
+    throw pc::ProgramExit{STATUS_SCRIPT_FAILED};
+}
+
+void SimBackend::throw_if_closed() const {
+    if (closed_)
+        throw pc::ProgramExit{0};
+}
+
+} // namespace sim

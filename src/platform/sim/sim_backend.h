@@ -1,0 +1,78 @@
+// The headless backend: virtual time that runs as fast as the host can, input from a script.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/gameport.h"
+#include "platform/keyboard.h"
+#include "platform/sim/script.h"
+
+namespace sim {
+
+// Exit statuses of the simulator itself.
+constexpr int STATUS_TIME_LIMIT = 124;
+constexpr int STATUS_SCRIPT_FAILED = 125;
+constexpr std::uint64_t DEFAULT_MAX_SECONDS = 36000;
+// Virtual time between the keystrokes of a typed line.
+constexpr pc::Nanoseconds TYPE_KEY_GAP_NS = 50 * pc::NS_PER_MS;
+
+class SimBackend : public pc::Backend {
+  public:
+    // speaker_out, when given, receives one line per speaker change.
+    SimBackend(std::vector<ScriptLine> script, std::uint64_t max_seconds,
+               std::ostream* speaker_out);
+
+    // Runs the script's opening commands at time zero (adapters, keys given before anything
+    // waits); call once, before the program starts. May throw pc::ProgramExit.
+    void start();
+
+    bool has_adapter(pc::Adapter adapter) override;
+    void wait_until(pc::Nanoseconds deadline) override;
+    void poll_input() override;
+    void speaker_event(const pc::SpeakerEvent& event) override;
+
+    // A game started: its ticks count from 1 again.
+    void game_started();
+    // Tick number tick of the game in progress has ended; an until-tick may be met and the
+    // commands after it run at once. May throw pc::ProgramExit.
+    void tick_ended(long tick);
+
+  private:
+    // Carries out every command that is due now, stopping at the first that waits.
+    void run_due_commands();
+    // Carries out one command; false when it waits (the script stays on it).
+    bool run_command(const ScriptLine& line);
+    bool run_until(const ScriptLine& line, bool met);
+    void press(const pc::Keystroke& key);
+    void set_held(const ScriptLine& line, bool down);
+    void update_shift_state();
+    // The earliest time at which the script has something to do, or UINT64_MAX.
+    pc::Nanoseconds next_script_time() const;
+    [[noreturn]] void fail(const ScriptLine& line, const std::string& message) const;
+    void throw_if_closed() const;
+
+    std::vector<ScriptLine> script_;
+    std::size_t next_ = 0;       // the command to run next
+    pc::Nanoseconds due_ns_ = 0; // when it may run
+    std::size_t typed_ = 0;      // characters of the present type command already pressed
+    bool until_armed_ = false;   // the present until-* has started
+    pc::Nanoseconds until_deadline_ns_ = 0;
+    std::uint64_t text_seen_generation_ = 0; // the screen as until-text last read it
+    bool text_seen_ = false;
+    bool starting_ = false;
+    bool closed_ = false;
+
+    pc::Nanoseconds limit_ns_;
+    std::ostream* speaker_out_;
+    bool has_ega_ = true;
+    bool has_cga_ = true;
+    bool num_lock_ = true;
+    std::uint8_t held_bits_ = 0;
+    pc::JoystickState stick_{};
+    long ticks_in_game_ = 0;
+};
+
+} // namespace sim

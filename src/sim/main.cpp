@@ -1,0 +1,64 @@
+// kelvox-sim: the game on virtual time with scripted input, for tests and captures.
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "sim/simulation.h"
+
+namespace {
+
+constexpr const char* USAGE = "usage: kelvox-sim [--script FILE] [--trace FILE] [--speaker FILE] "
+                              "[--max-seconds N] [--] [WORD ...]\n";
+
+int usage_error(const std::string& message) {
+    std::fprintf(stderr, "kelvox-sim: %s\n%s", message.c_str(), USAGE);
+    return sim::STATUS_SCRIPT_FAILED;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    sim::SimulationOptions options;
+    std::string script_path;
+    int i = 1;
+    for (; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg == "--") {
+            ++i;
+            break;
+        }
+        if (arg.substr(0, 2) != "--")
+            break;
+        if (i + 1 >= argc)
+            return usage_error(std::string(arg) + " needs a value");
+        std::string value = argv[++i];
+        if (arg == "--script") {
+            script_path = value;
+        } else if (arg == "--trace") {
+            options.trace_path = value;
+        } else if (arg == "--speaker") {
+            options.speaker_path = value;
+        } else if (arg == "--max-seconds") {
+            auto [end, error] =
+                std::from_chars(value.data(), value.data() + value.size(), options.max_seconds);
+            if (error != std::errc() || end != value.data() + value.size())
+                return usage_error("not a number of seconds: " + value);
+        } else {
+            return usage_error("unknown option " + std::string(arg));
+        }
+    }
+    options.words.assign(argv + i, argv + argc);
+
+    if (!script_path.empty()) {
+        std::ifstream in(script_path, std::ios::binary);
+        if (!in)
+            return usage_error("cannot read the script " + script_path);
+        std::ostringstream text;
+        text << in.rdbuf();
+        options.script = text.str();
+    }
+    return sim::run_simulation(options);
+}

@@ -1,0 +1,73 @@
+#include "sim/simulation.h"
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+
+#include "frame/globals.h"
+#include "frame/startup.h"
+#include "platform/clock.h"
+#include "platform/gameport.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/speaker.h"
+#include "platform/textscreen.h"
+#include "sim/trace.h"
+
+namespace sim {
+
+void power_on() {
+    pc::reset_clock();
+    pc::reset_keyboard();
+    pc::reset_speaker();
+    pc::reset_gameport();
+    pc::reset_graphics();
+    pc::reset_text_screen();
+    reset_program_flags();
+}
+
+namespace {
+
+std::unique_ptr<std::ofstream> open_output(const std::string& path) {
+    if (path.empty())
+        return nullptr;
+    auto out = std::make_unique<std::ofstream>(path, std::ios::binary);
+    if (!*out)
+        throw std::runtime_error("cannot write " + path);
+    return out;
+}
+
+} // namespace
+
+int run_simulation(const SimulationOptions& options) {
+    std::vector<ScriptLine> script;
+    std::unique_ptr<std::ofstream> trace;
+    std::unique_ptr<std::ofstream> speaker;
+    try {
+        script = parse_script(options.script);
+        trace = open_output(options.trace_path);
+        speaker = open_output(options.speaker_path);
+    } catch (const std::runtime_error& error) {
+        std::fprintf(stderr, "kelvox-sim: %s\n", error.what());
+        return STATUS_SCRIPT_FAILED;
+    }
+
+    power_on();
+    SimBackend backend(std::move(script), options.max_seconds, speaker.get());
+    pc::install_backend(&backend);
+    watch_games(backend, trace.get());
+    int status = 0;
+    try {
+        backend.start();
+        status = kelvox_main(options.words);
+    } catch (const pc::ProgramExit& exit) {
+        status = exit.status;
+    }
+    stop_watching_games();
+    pc::install_backend(nullptr);
+    std::fflush(stdout);
+    return status;
+}
+
+} // namespace sim

@@ -1,0 +1,27 @@
+// One run of the program on the simulator backend, in the current directory.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/sim/sim_backend.h"
+
+namespace sim {
+
+struct SimulationOptions {
+    std::string script;       // the script's text
+    std::string trace_path;   // empty: no trace
+    std::string speaker_path; // empty: no speaker log
+    std::uint64_t max_seconds = DEFAULT_MAX_SECONDS;
+    std::vector<std::string> words; // the program's command line
+};
+
+// The emulated PC and the program's flags as at power-on.
+void power_on();
+
+// Runs the program from power-on to its end; the exit status (124 at the time limit, 125 for a
+// faulty script, with a message on standard error).
+int run_simulation(const SimulationOptions& options);
+
+} // namespace sim

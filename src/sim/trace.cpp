@@ -1,0 +1,74 @@
+#include "sim/trace.h"
+
+#include <string>
+
+#include "frame/globals.h"
+#include "game/board.h"
+#include "game/game_hook.h"
+
+namespace sim {
+
+namespace {
+
+SimBackend* watched_backend = nullptr;
+std::ostream* trace = nullptr;
+long games = 0;
+long ticks = 0;
+
+std::string board_hex() {
+    static constexpr char HEX_DIGITS[] = "0123456789abcdef";
+    std::string cells;
+    for (int row = 0; row < profile.board_rows; ++row) {
+        for (int col = 0; col < BOARD_COLS; ++col)
+            cells += HEX_DIGITS[board.at(col, row) & 0x0F];
+    }
+    return cells;
+}
+
+void write_game_line(unsigned seed) {
+    *trace << "{\"game\":" << games << ",\"seed\":" << seed << ",\"adapter\":" << adapter
+           << ",\"sound\":" << sound_on << "}\n";
+}
+
+void write_tick_line() {
+    *trace << "{\"tick\":" << ticks << ",\"level\":" << game.level
+           << ",\"level_in_cycle\":" << game.level_in_cycle << ",\"score\":" << game.score
+           << ",\"worms\":" << game.worms_left << ",\"forcefields\":" << game.forcefields
+           << ",\"pause\":" << game.pause_available << ",\"safelane\":" << game.safelane_col
+           << ",\"col\":" << game.worm_col << ",\"row\":" << game.worm_row
+           << ",\"dx\":" << game.dir_x << ",\"dy\":" << game.dir_y
+           << ",\"game_over\":" << game.game_over << ",\"board\":\"" << board_hex() << "\"}\n";
+}
+
+void on_game_event(GameEvent event, unsigned seed) {
+    if (event == GameEvent::STARTED) {
+        ++games;
+        ticks = 0;
+        if (trace)
+            write_game_line(seed);
+        watched_backend->game_started();
+        return;
+    }
+    ++ticks;
+    if (trace)
+        write_tick_line();
+    watched_backend->tick_ended(ticks);
+}
+
+} // namespace
+
+void watch_games(SimBackend& backend, std::ostream* trace_out) {
+    watched_backend = &backend;
+    trace = trace_out;
+    games = 0;
+    ticks = 0;
+    game_hook = on_game_event;
+}
+
+void stop_watching_games() {
+    game_hook = nullptr;
+    watched_backend = nullptr;
+    trace = nullptr;
+}
+
+} // namespace sim

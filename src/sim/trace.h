@@ -1,0 +1,16 @@
+// What the simulator sees of a game: the tick count for until-tick and the JSON Lines trace.
+#pragma once
+
+#include <ostream>
+
+#include "platform/sim/sim_backend.h"
+
+namespace sim {
+
+// Attaches the game hook: every game start and tick end reaches backend, and a trace line goes
+// to trace_out when it is given.
+void watch_games(SimBackend& backend, std::ostream* trace_out);
+// Detaches it.
+void stop_watching_games();
+
+} // namespace sim

@@ -1,0 +1,138 @@
+// Random numbers below a bound and the warble and Demon sounds.
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "frame/globals.h"
+#include "game/sounds.h"
+#include "platform/random.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+using gametest::GameTest;
+using gametest::heard;
+using gametest::tones_hz;
+
+// A seed whose first rand() is the largest value, found by trying them all.
+unsigned seed_giving_rand_max() {
+    for (unsigned seed = 0; seed < 0x10000; ++seed) {
+        dos::srand(seed);
+        if (dos::rand() == dos::RAND_MAX_VALUE)
+            return seed;
+    }
+    return 0x10000;
+}
+
+TEST(RandomBelow, LargestRandStaysBelowTheBound) {
+    const unsigned seed = seed_giving_rand_max();
+    ASSERT_LT(seed, 0x10000u);
+    struct Case {
+        int n;
+        int expected;
+    };
+    for (const Case c :
+         {Case{1, 0}, Case{2, 1}, Case{23, 22}, Case{4000, 3999}, Case{32767, 32766}}) {
+        SCOPED_TRACE(c.n);
+        dos::srand(seed);
+        EXPECT_EQ(random_below(c.n), c.expected);
+    }
+}
+
+TEST(RandomBelow, CoversZeroToBoundMinusOne) {
+    for (const int n : {1, 4, 7, 10, 15, 18, 23}) {
+        SCOPED_TRACE(n);
+        dos::srand(1234);
+        std::vector<int> seen(std::size_t(n), 0);
+        for (int i = 0; i < 2000; ++i) {
+            const int r = random_below(n);
+            ASSERT_GE(r, 0);
+            ASSERT_LT(r, n);
+            ++seen[std::size_t(r)];
+        }
+        for (int v = 0; v < n; ++v)
+            EXPECT_GT(seen[std::size_t(v)], 0) << "never drew " << v;
+    }
+}
+
+TEST(RandomBelow, IsTheScaledRand) {
+    dos::srand(77);
+    std::vector<int> raw;
+    for (int i = 0; i < 50; ++i)
+        raw.push_back(dos::rand());
+    dos::srand(77);
+    for (const int r : raw)
+        EXPECT_EQ(random_below(1000), r * 1000 / 32768);
+}
+
+class SoundsTest : public GameTest {};
+
+TEST_F(SoundsTest, SoundIfOnHonoursTheSwitch) {
+    sound_on = 0;
+    sound_if_on(440);
+    EXPECT_TRUE(backend_.events.empty());
+    sound_on = 1;
+    sound_if_on(440);
+    EXPECT_EQ(tones_hz(backend_.events), heard({440}));
+}
+
+TEST_F(SoundsTest, SilentWarbleWaits1200MsAndDrawsNoNumber) {
+    sound_on = 0;
+    dos::srand(99);
+    const pc::Nanoseconds start = pc::now_ns();
+    warble_sound();
+    EXPECT_DOUBLE_EQ(elapsed_ms_since(start), 1200.0);
+    EXPECT_TRUE(backend_.events.empty());
+    const int next = dos::rand();
+    dos::srand(99);
+    EXPECT_EQ(next, dos::rand()) << "the silent warble must leave the sequence untouched";
+}
+
+TEST_F(SoundsTest, WarbleStepsFollowItsLimit) {
+    // The number of steps for a few limits: 385 at 500 up to 512 at 599.
+    struct Case {
+        int limit;
+        int steps;
+    };
+    for (const Case c : {Case{500, 385}, Case{586, 495}, Case{591, 502}, Case{599, 512}}) {
+        SCOPED_TRACE(c.limit);
+        unsigned seed = 0;
+        for (; seed < 0x10000; ++seed) {
+            dos::srand(seed);
+            if (random_below(100) + 500 == c.limit)
+                break;
+        }
+        ASSERT_LT(seed, 0x10000u);
+        dos::srand(seed);
+        backend_.events.clear();
+        const pc::Nanoseconds start = pc::now_ns();
+        warble_sound();
+        // Each step waits 3 ms and makes two speaker calls; nosound ends it.
+        const double call_ms = double(pc::SPEAKER_CALL_COST_NS) / double(pc::NS_PER_MS);
+        EXPECT_NEAR(elapsed_ms_since(start), c.steps * (3.0 + 2 * call_ms) + call_ms, 0.5);
+        const std::vector<int> tones = tones_hz(backend_.events);
+        ASSERT_GE(tones.size(), 2u);
+        EXPECT_EQ(std::vector<int>(tones.begin(), tones.begin() + 2), heard({1400, 200}));
+        EXPECT_FALSE(backend_.events.back().on);
+    }
+}
+
+TEST_F(SoundsTest, DemonBuzzFallsWithClicks) {
+    for (const int on : {1, 0}) {
+        SCOPED_TRACE(on);
+        sound_on = std::int16_t(on);
+        backend_.events.clear();
+        const pc::Nanoseconds start = pc::now_ns();
+        demon_sound();
+        EXPECT_NEAR(elapsed_ms_since(start), 240.0, 1.0);
+        std::vector<int> expected;
+        if (on)
+            for (int n = 40; n >= 12; n -= 2) {
+                expected.push_back(n + 50);
+                expected.push_back(1000);
+            }
+        EXPECT_EQ(tones_hz(backend_.events), heard(expected));
+    }
+}
+
+} // namespace

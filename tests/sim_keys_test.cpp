@@ -1,0 +1,80 @@
+// The simulator's key names and typed characters as US keyboard keystrokes.
+#include <gtest/gtest.h>
+#include <string>
+
+#include "platform/sim/sim_keys.h"
+
+namespace {
+
+struct NamedCase {
+    const char* name;
+    bool num_lock;
+    int ascii;
+    int scan;
+};
+
+TEST(SimKeys, NamesGiveBiosKeystrokes) {
+    const NamedCase cases[] = {
+        {"Enter", true, 0x0D, 0x1C}, {"Esc", true, 0x1B, 0x01},   {"Backspace", true, 0x08, 0x0E},
+        {"Tab", true, 0x09, 0x0F},   {"Space", true, 0x20, 0x39}, {"Up", true, 0, 0x48},
+        {"Down", true, 0, 0x50},     {"Left", true, 0, 0x4B},     {"Right", true, 0, 0x4D},
+        {"Home", true, 0, 0x47},     {"End", true, 0, 0x4F},      {"PgUp", true, 0, 0x49},
+        {"PgDn", true, 0, 0x51},     {"Ins", true, 0, 0x52},      {"Del", true, 0, 0x53},
+        {"F1", true, 0, 0x3B},       {"F10", true, 0, 0x44},      {"F12", true, 0, 0x86},
+        {"enter", true, 0x0D, 0x1C}, {"KP0", true, '0', 0x52},    {"KP1", true, '1', 0x4F},
+        {"KP5", true, '5', 0x4C},    {"KP9", true, '9', 0x49},    {"KP8", false, 0, 0x48},
+        {"KP5", false, 0, 0x4C},     {"KP0", false, 0, 0x52},     {"a", true, 'a', 0x1E},
+        {"Q", true, 'Q', 0x10},      {"1", true, '1', 0x02},      {"#", true, '#', 0x04},
+    };
+    for (const NamedCase& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.num_lock ? " NumLock on" : " NumLock off"));
+        auto key = sim::key_by_name(c.name, c.num_lock);
+        ASSERT_TRUE(key.has_value());
+        EXPECT_EQ(key->ascii, c.ascii);
+        EXPECT_EQ(key->scan, c.scan);
+    }
+}
+
+TEST(SimKeys, UnknownNamesAreNoKeys) {
+    for (const char* name : {"", "Enterr", "KP", "KP10", "F13", "F0", "LShift", "\t", "Ctrl"}) {
+        SCOPED_TRACE(std::string("name [") + name + "]");
+        EXPECT_FALSE(sim::key_by_name(name, true).has_value());
+    }
+    EXPECT_TRUE(sim::is_key_name("LShift"));
+    EXPECT_TRUE(sim::is_key_name("Alt"));
+    EXPECT_FALSE(sim::is_key_name("Shift"));
+}
+
+TEST(SimKeys, TypedCharactersTakeTheirKeysScanCode) {
+    struct CharCase {
+        char ch;
+        int scan;
+    };
+    const CharCase cases[] = {
+        {'a', 0x1E}, {'A', 0x1E}, {'z', 0x2C}, {'Z', 0x2C}, {'0', 0x0B}, {')', 0x0B},
+        {'!', 0x02}, {'@', 0x03}, {'~', 0x29}, {'`', 0x29}, {'"', 0x28}, {'\'', 0x28},
+        {'?', 0x35}, {'|', 0x2B}, {'_', 0x0C}, {'+', 0x0D}, {' ', 0x39}, {'{', 0x1A},
+        {'<', 0x33}, {'>', 0x34}, {':', 0x27}, {'}', 0x1B}, {'m', 0x32}, {'P', 0x19},
+    };
+    for (const CharCase& c : cases) {
+        SCOPED_TRACE(std::string("character ") + c.ch);
+        auto key = sim::keystroke_for_char(c.ch);
+        ASSERT_TRUE(key.has_value());
+        EXPECT_EQ(key->ascii, static_cast<unsigned char>(c.ch));
+        EXPECT_EQ(key->scan, c.scan);
+    }
+    for (char ch = 0x21; ch < 0x7F; ++ch)
+        EXPECT_TRUE(sim::keystroke_for_char(ch).has_value()) << "character " << ch;
+    EXPECT_FALSE(sim::keystroke_for_char('\t').has_value());
+    EXPECT_FALSE(sim::keystroke_for_char('\x7F').has_value());
+}
+
+TEST(SimKeys, HeldKeysAreShiftStateBits) {
+    EXPECT_EQ(sim::shift_bit(sim::held_key_by_name("RShift")), 0x01);
+    EXPECT_EQ(sim::shift_bit(sim::held_key_by_name("LShift")), 0x02);
+    EXPECT_EQ(sim::shift_bit(sim::held_key_by_name("Ctrl")), 0x04);
+    EXPECT_EQ(sim::shift_bit(sim::held_key_by_name("Alt")), 0x08);
+    EXPECT_EQ(sim::held_key_by_name("x"), sim::HeldKey::NONE);
+}
+
+} // namespace

@@ -1,0 +1,191 @@
+// The simulator's script language: what it accepts, and faulty scripts ending with status 125.
+#include <gtest/gtest.h>
+#include <regex>
+#include <string>
+
+#include "platform/sim/script.h"
+#include "support/sim_runner.h"
+
+namespace {
+
+TEST(SimScript, ReadsEveryCommand) {
+    auto script = sim::parse_script("# a comment\n"
+                                    "wait 250\n"
+                                    "  key Enter   # trailing comment\n"
+                                    "type Hi there # not a comment\n"
+                                    "down LShift\r\n"
+                                    "up x\n"
+                                    "numlock off\n"
+                                    "stick -1.0 0.5\n"
+                                    "button 2 down\n"
+                                    "until-text \"Play \\\"it\\\" # now\" 500\n"
+                                    "until-tick 7\n"
+                                    "screen menu.txt\n"
+                                    "shot title.png\n"
+                                    "adapters cga\n"
+                                    "\n"
+                                    "key #\n"
+                                    "close\n");
+    ASSERT_EQ(script.size(), 15u);
+    EXPECT_EQ(script[0].command, sim::Command::WAIT);
+    EXPECT_EQ(script[0].ms, 250u);
+    EXPECT_EQ(script[0].line, 2);
+    EXPECT_EQ(script[1].command, sim::Command::KEY);
+    EXPECT_EQ(script[1].text, "Enter");
+    EXPECT_EQ(script[2].command, sim::Command::TYPE);
+    EXPECT_EQ(script[2].text, "Hi there # not a comment");
+    EXPECT_EQ(script[3].command, sim::Command::DOWN);
+    EXPECT_EQ(script[3].text, "LShift");
+    EXPECT_EQ(script[4].command, sim::Command::UP);
+    EXPECT_FALSE(script[5].on);
+    EXPECT_FLOAT_EQ(script[6].x, -1.0f);
+    EXPECT_FLOAT_EQ(script[6].y, 0.5f);
+    EXPECT_EQ(script[7].number, 2);
+    EXPECT_TRUE(script[7].on);
+    EXPECT_EQ(script[8].text, "Play \"it\" # now");
+    EXPECT_EQ(script[8].ms, 500u);
+    EXPECT_EQ(script[9].number, 7);
+    EXPECT_EQ(script[9].ms, sim::UNTIL_TICK_DEFAULT_MS);
+    EXPECT_EQ(script[10].text, "menu.txt");
+    EXPECT_EQ(script[11].command, sim::Command::SHOT);
+    EXPECT_TRUE(script[12].cga);
+    EXPECT_FALSE(script[12].ega);
+    EXPECT_EQ(script[13].text, "#");
+    EXPECT_EQ(script[13].line, 16);
+    EXPECT_EQ(script[14].command, sim::Command::CLOSE);
+}
+
+TEST(SimScript, UntilTextWaitsAMinuteByDefault) {
+    auto script = sim::parse_script("until-text \"Exit\"\n");
+    ASSERT_EQ(script.size(), 1u);
+    EXPECT_EQ(script[0].ms, 60000u);
+}
+
+struct FaultCase {
+    const char* script;
+    int line;
+};
+
+TEST(SimScript, FaultsEndWithStatus125NamingTheLine) {
+    const FaultCase cases[] = {
+        {"jump 5\n", 1},
+        {"wait\n", 1},
+        {"wait 10\nwait -5\n", 2},
+        {"wait 1.5\n", 1},
+        {"# comment\nkey Entr\n", 2},
+        {"key LShift\n", 1},
+        {"key a b\n", 1},
+        {"type\n", 1},
+        {"type caf\xc3\xa9\n", 1},
+        {"down Shift\n", 1},
+        {"numlock maybe\n", 1},
+        {"stick 0.5\n", 1},
+        {"stick 1.5 0\n", 1},
+        {"stick x 0\n", 1},
+        {"button 3 down\n", 1},
+        {"button 1 pressed\n", 1},
+        {"until-text Exit\n", 1},
+        {"until-text \"Exit\n", 1},
+        {"until-text \"Exit\" soon\n", 1},
+        {"until-tick 0\n", 1},
+        {"screen\n", 1},
+        {"adapters vga\n", 1},
+        {"close now\n", 1},
+        {"wait 10\nadapters cga\n", 2},
+        {"wait 5\n\nuntil-text \"Never shown\" 100\n", 3},
+        {"until-tick 3 50\n", 1},
+        {"wait 1\nscreen no-such-dir/screen.txt\n", 2},
+    };
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(std::string("script: ") + c.script);
+        simtest::SimRun run = simtest::run_sim({.script = c.script});
+        EXPECT_EQ(run.status, 125);
+        std::string line = "script line " + std::to_string(c.line) + ":";
+        EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
+        EXPECT_EQ(simtest::split_lines(run.err).size(), 1u) << run.err;
+    }
+}
+
+TEST(SimCommandLine, TimeLimitEndsWithStatus124) {
+    simtest::SimRun run = simtest::run_sim({.max_seconds = 5});
+    EXPECT_EQ(run.status, 124);
+    EXPECT_NE(run.err.find("5 seconds"), std::string::npos) << run.err;
+}
+
+// Through a whole run: the title, the menu's play line, a game steered right after tick 3.
+TEST(SimRun, KeyAfterUntilTickSteersTheNextTickAndTheSpeakerIsLogged) {
+    simtest::SimRun run =
+        simtest::run_sim({.script = "wait 20000\nkey Enter\n"
+                                    "until-text \"Exit The Program\"\n"
+                                    "key Down\nkey Down\nkey Down\n"
+                                    "key Down\nkey Down\nwait 100\nkey Enter\n"
+                                    "until-tick 3\nkey KP6\nuntil-tick 5\nclose\n",
+                          .trace = true,
+                          .speaker = true,
+                          .max_seconds = 120});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> trace = simtest::split_lines(run.trace_text());
+    ASSERT_GE(trace.size(), 6u);
+    EXPECT_EQ(trace[0].rfind("{\"game\":1,\"seed\":", 0), 0u) << trace[0];
+    EXPECT_NE(trace[3].find("\"tick\":3,"), std::string::npos) << trace[3];
+    EXPECT_NE(trace[3].find("\"dx\":0,\"dy\":1,"), std::string::npos) << trace[3];
+    EXPECT_NE(trace[4].find("\"tick\":4,"), std::string::npos) << trace[4];
+    EXPECT_NE(trace[4].find("\"dx\":1,\"dy\":0,"), std::string::npos) << trace[4];
+
+    std::vector<std::string> speaker = simtest::split_lines(run.speaker_text());
+    ASSERT_FALSE(speaker.empty());
+    const std::regex line_form(R"((\d+) (\d+\.\d|off))");
+    unsigned long long previous_us = 0;
+    for (const std::string& line : speaker) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(line, match, line_form)) << line;
+        unsigned long long at_us = std::stoull(match[1]);
+        EXPECT_GE(at_us, previous_us) << line;
+        previous_us = at_us;
+    }
+}
+
+std::uint32_t big_endian(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        value = value << 8 | static_cast<unsigned char>(bytes.at(at + i));
+    return value;
+}
+
+// Counts UTF-8 characters: every byte that does not continue a sequence.
+std::size_t characters(const std::string& text) {
+    std::size_t count = 0;
+    for (char byte : text)
+        count += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    return count;
+}
+
+TEST(SimRun, ShotAndScreenCaptureTheVisibleScreen) {
+    struct CaptureCase {
+        const char* word;
+        std::uint32_t height;
+    };
+    for (const CaptureCase& c : {CaptureCase{"EGA", 350}, CaptureCase{"CGA", 200}}) {
+        SCOPED_TRACE(c.word);
+        simtest::SimRun run = simtest::run_sim(
+            {.script = "wait 20000\nshot title.png\nkey Enter\nuntil-text \"Exit The Program\"\n"
+                       "screen menu.txt\nshot menu.png\nclose\n",
+             .words = {c.word, "QUIET"},
+             .max_seconds = 120});
+        ASSERT_EQ(run.status, 0) << run.err;
+        for (const char* name : {"title.png", "menu.png"}) {
+            SCOPED_TRACE(name);
+            std::string png = run.file(name);
+            ASSERT_GE(png.size(), 24u);
+            EXPECT_EQ(png.substr(1, 3), "PNG");
+            EXPECT_EQ(big_endian(png, 16), 640u);
+            EXPECT_EQ(big_endian(png, 20), c.height);
+        }
+        std::vector<std::string> rows = simtest::split_lines(run.file("menu.txt"));
+        ASSERT_EQ(rows.size(), 25u);
+        for (const std::string& row : rows)
+            EXPECT_EQ(characters(row), 80u) << row;
+    }
+}
+
+} // namespace

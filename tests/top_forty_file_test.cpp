@@ -1,0 +1,257 @@
+// The Top Forty file: byte layout, reading back, damaged files, unwritable places.
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "files/top_forty.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* TABLE_FILE = "kelvox.t40";
+// One vacant entry as the file is first created.
+const std::string VACANT_BYTES = "Vacant                0   1000";
+
+struct Entry {
+    std::string name;
+    int level;
+    unsigned long score;
+    bool operator==(const Entry&) const = default;
+};
+const Entry VACANT{"Vacant", 0, 1000};
+
+std::string repeat(const std::string& bytes, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i)
+        all += bytes;
+    return all;
+}
+
+// The table as it stands before anything is loaded: empty names, zeros.
+void clear_table() {
+    std::memset(top_names, 0, sizeof top_names);
+    std::memset(top_levels, 0, sizeof top_levels);
+    std::memset(top_scores, 0, sizeof top_scores);
+}
+
+void set_table(const std::vector<Entry>& entries) {
+    for (int i = 0; i < TOP_ENTRIES; ++i) {
+        const Entry& entry = i < int(entries.size()) ? entries[i] : VACANT;
+        std::strncpy(top_names[i], entry.name.c_str(), TOP_NAME_LENGTH);
+        top_names[i][TOP_NAME_LENGTH] = '\0';
+        top_levels[i] = std::int16_t(entry.level);
+        top_scores[i] = std::uint32_t(entry.score);
+    }
+}
+
+std::vector<Entry> table() {
+    std::vector<Entry> entries;
+    for (int i = 0; i < TOP_ENTRIES; ++i)
+        entries.push_back({top_names[i], top_levels[i], top_scores[i]});
+    return entries;
+}
+
+// The given entries first, vacant ones after them.
+std::vector<Entry> then_vacant(std::vector<Entry> entries) {
+    entries.resize(TOP_ENTRIES, VACANT);
+    return entries;
+}
+
+void expect_table(const std::vector<Entry>& expected) {
+    const std::vector<Entry> actual = table();
+    for (int i = 0; i < TOP_ENTRIES; ++i) {
+        SCOPED_TRACE("entry " + std::to_string(i));
+        EXPECT_EQ(actual[i].name, expected[i].name);
+        EXPECT_EQ(actual[i].level, expected[i].level);
+        EXPECT_EQ(actual[i].score, expected[i].score);
+    }
+}
+
+class TopFortyFile : public ::testing::Test {
+  protected:
+    void SetUp() override { clear_table(); }
+    ScratchDir scratch;
+};
+
+struct LoadCase {
+    const char* what;
+    std::optional<std::string> file; // nothing: no file at all
+    std::vector<Entry> expected;     // 40 entries
+};
+
+std::vector<LoadCase> load_cases() {
+    const std::string ten_entries = repeat("              Player 42 123456", 10);
+    return {
+        {"a first start", std::nullopt, then_vacant({})},
+        {"widest fields abutting",
+         "ABCDEFGHIJKLMNOPQRST9999999999              Second 12   5000" + repeat(VACANT_BYTES, 38),
+         then_vacant({{"ABCDEFGHIJKLMNOPQRST", 999, 9999999}, {"Second", 12, 5000}})},
+        {"0xFF bytes in a name",
+         "               \xFF\xFF"
+         "Ab\xFF"
+         "  5   2000" +
+             repeat(VACANT_BYTES, 39),
+         then_vacant({{"\xFF\xFF"
+                       "Ab\xFF",
+                       5, 2000}})},
+        {"ten entries only", ten_entries,
+         then_vacant(std::vector<Entry>(10, Entry{"Player", 42, 123456}))},
+        {"cut inside an entry", ten_entries + "                Half  7",
+         then_vacant(std::vector<Entry>(10, Entry{"Player", 42, 123456}))},
+        {"an empty file", std::string(), then_vacant({})},
+    };
+}
+
+TEST_F(TopFortyFile, LoadGivesTheEntriesAndASaveKeepsThemInStep) {
+    for (const LoadCase& load_case : load_cases()) {
+        SCOPED_TRACE(load_case.what);
+        clear_table();
+        fs::remove(TABLE_FILE);
+        if (load_case.file)
+            write_bytes(TABLE_FILE, *load_case.file);
+
+        load_top_forty();
+        expect_table(load_case.expected);
+        if (load_case.file)
+            EXPECT_EQ(read_bytes(TABLE_FILE), *load_case.file) << "loading rewrote the file";
+        else
+            EXPECT_EQ(read_bytes(TABLE_FILE), repeat(VACANT_BYTES, 40));
+
+        save_top_forty();
+        EXPECT_EQ(read_bytes(TABLE_FILE).size(), 1200u);
+        clear_table();
+        load_top_forty();
+        expect_table(load_case.expected);
+    }
+}
+
+struct SaveCase {
+    const char* what;
+    Entry entry;
+    std::string bytes; // what the entry is written as
+    Entry read_back;
+};
+
+TEST_F(TopFortyFile, SaveWritesFixedWidthFieldsThatReadBack) {
+    // A name made up to 20 characters with blanks, as written in front of a full level.
+    const auto full = [](std::string name) { return name.append(20 - name.size(), '\xFF'); };
+    const SaveCase cases[] = {
+        {"widest fields",
+         {"ABCDEFGHIJKLMNOPQRST", 999, 9999999},
+         "ABCDEFGHIJKLMNOPQRST9999999999",
+         {"ABCDEFGHIJKLMNOPQRST", 999, 9999999}},
+        {"vacant as read back", VACANT, "              Vacant  0   1000", VACANT},
+        {"narrow fields",
+         {"Bob", 42, 999999},
+         "                 Bob 42 999999",
+         {"Bob", 42, 999999}},
+        {"full level after a short name",
+         {"Deep", 120, 5000},
+         full("Deep") + "120   5000",
+         {full("Deep"), 120, 5000}},
+        {"lowest level after a short name",
+         {"Neg", -99, 0},
+         full("Neg") + "-99      0",
+         {full("Neg"), -99, 0}},
+        {"full score after a short level",
+         {"ABCDEFGHIJKLMNOPQRST", 5, 1234567},
+         "ABCDEFGHIJKLMNOPQRST0051234567",
+         {"ABCDEFGHIJKLMNOPQRST", 5, 1234567}},
+        {"full score after a negative level",
+         {"Minus", -5, 1000000},
+         full("Minus") + "-051000000",
+         {full("Minus"), -5, 1000000}},
+        {"full score, short level and name",
+         {"Bob", 42, 1234567},
+         full("Bob") + "0421234567",
+         {full("Bob"), 42, 1234567}},
+        {"level too wide",
+         {"High", 1234, 50},
+         full("High") + "999     50",
+         {full("High"), 999, 50}},
+        {"level too low", {"Low", -500, 5}, full("Low") + "-99      5", {full("Low"), -99, 5}},
+        {"score too wide",
+         {"Rich", 7, 12345678},
+         full("Rich") + "0079999999",
+         {full("Rich"), 7, 9999999}},
+        {"largest score",
+         {"Max", 1, 4294967295ul},
+         full("Max") + "0019999999",
+         {full("Max"), 1, 9999999}},
+    };
+    const Entry next{"Next", 3, 4000};
+    for (const SaveCase& save_case : cases) {
+        SCOPED_TRACE(save_case.what);
+        set_table({save_case.entry, next});
+        save_top_forty();
+        const std::string bytes = read_bytes(TABLE_FILE);
+        ASSERT_EQ(bytes.size(), 1200u);
+        EXPECT_EQ(bytes.substr(0, 30), save_case.bytes);
+        EXPECT_EQ(bytes.substr(30, 30), "                Next  3   4000");
+
+        clear_table();
+        load_top_forty();
+        expect_table(then_vacant({save_case.read_back, next}));
+    }
+}
+
+TEST_F(TopFortyFile, SaveLeavesOnlyTheTableFile) {
+    load_top_forty();
+    save_top_forty();
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(scratch.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{TABLE_FILE});
+}
+
+TEST_F(TopFortyFile, MissingDirectoryKeepsAVacantTableInMemory) {
+    fs::remove(scratch.path());
+    load_top_forty();
+    expect_table(then_vacant({}));
+
+    set_table({{"Champion", 9, 99999}});
+    save_top_forty();
+    expect_table(then_vacant({{"Champion", 9, 99999}}));
+    EXPECT_FALSE(fs::exists(scratch.path()));
+}
+
+TEST_F(TopFortyFile, UnwritableDirectoryKeepsAVacantTableInMemory) {
+    fs::permissions(scratch.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    write_bytes("probe", "x");
+    if (fs::exists("probe"))
+        GTEST_SKIP() << "this user writes even into a read-only directory";
+
+    load_top_forty();
+    expect_table(then_vacant({}));
+    save_top_forty();
+    EXPECT_FALSE(fs::exists(TABLE_FILE));
+}
+
+TEST_F(TopFortyFile, TableFileThatIsNoFileKeepsAVacantTableInMemory) {
+    fs::create_directory(TABLE_FILE);
+    load_top_forty();
+    expect_table(then_vacant({}));
+    set_table({{"Champion", 9, 99999}});
+    save_top_forty();
+    EXPECT_TRUE(fs::is_directory(TABLE_FILE));
+    EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(TopFortyFile, ASaveThatCannotBeWrittenLeavesTheOldTable) {
+    const std::string old_file = "            Oldtimer 12  77777" + repeat(VACANT_BYTES, 39);
+    write_bytes(TABLE_FILE, old_file);
+    load_top_forty();
+    // The new table cannot be put beside the old one.
+    fs::create_directory(std::string(TABLE_FILE) + ".new");
+    set_table({{"Newcomer", 1, 88888}});
+    save_top_forty();
+    EXPECT_EQ(read_bytes(TABLE_FILE), old_file);
+}
+
+} // namespace
