@@ -7,6 +7,7 @@
 #include "frame/globals.h"
 #include "game/board.h"
 #include "input/steering.h"
+#include "platform/gameport.h"
 #include "platform/keyboard.h"
 #include "support/game_fixture.h"
 
@@ -126,6 +127,37 @@ TEST_F(SteeringTest, ButtonTimingAndBeep) {
                 double(backend_.events[1].at_ns - backend_.events[0].at_ns) / 1e6;
             EXPECT_NEAR(beep_ms, 60.0, 0.1);
         }
+    }
+}
+
+TEST_F(SteeringTest, JoystickModeUsesTheJoystickButtons) {
+    struct Case {
+        const char* name;
+        bool button1, button2;
+        std::uint8_t shift_state;
+        int button;
+        int pressed;
+    };
+    const Case cases[] = {
+        {"first button", true, false, 0, BUTTON_1, 1},
+        {"second button", false, true, 0, BUTTON_2, 1},
+        {"second is not first", false, true, 0, BUTTON_1, 0},
+        {"Shift keys do not count", false, false, pc::SHIFT_RIGHT | pc::SHIFT_LEFT, BUTTON_1, 0},
+    };
+    keyboard_mode = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pc::JoystickState stick;
+        stick.connected = true;
+        stick.button1 = c.button1;
+        stick.button2 = c.button2;
+        pc::set_joystick(stick);
+        pc::keyboard_set_shift_state(c.shift_state);
+        const pc::Nanoseconds start = pc::now_ns();
+        EXPECT_EQ(button_pressed(c.button), c.pressed);
+        const double ms = elapsed_ms_since(start);
+        EXPECT_GE(ms, c.pressed ? 66.0 : 6.0);
+        EXPECT_LT(ms, c.pressed ? 66.5 : 6.5);
     }
 }
 

@@ -29,7 +29,9 @@ constexpr DisplayProfile CGA_PROFILE{1, 4, 14, 12, 10, 12, 0, 1.75f};
 inline DisplayProfile profile = EGA_PROFILE;
 
 // A y coordinate of the 350-line screen on the present adapter.
-inline int profile_y(int ega_y) { return int(float(ega_y) / profile.y_divisor); }
+inline int profile_y(int ega_y) {
+    return int(float(ega_y) / profile.y_divisor);
+}
 
 // Every flag back to its power-on value, for a fresh run in the same process.
 void reset_program_flags();

@@ -1,6 +1,7 @@
 // The game: its set-up, the tick loop, the worm's step and the pause.
 #include "game/game_loop.h"
 
+#include "files/top_forty.h"
 #include "frame/globals.h"
 #include "game/board.h"
 #include "game/effects.h"
@@ -106,6 +107,7 @@ void play_game() {
             break;
     }
     restorecrtmode();
+    enter_top_forty();
 }
 
 void step_worm() {

@@ -50,6 +50,8 @@ void make_coded_image(int k, std::uint8_t* image) {
 } // namespace
 
 void RecordingBackend::wait_until(pc::Nanoseconds deadline) {
+    if (deadline > limit_ns)
+        throw pc::ProgramExit{-1};
     if (on_wait)
         on_wait(deadline);
     pc::advance_clock_to(deadline);

@@ -14,7 +14,8 @@
 
 namespace gametest {
 
-// Jumps to each deadline like the silent backend, keeping the speaker's events.
+// Jumps to each deadline like the silent backend, keeping the speaker's events. A wait past
+// the limit ends the program, so a test that would wait for ever fails instead.
 class RecordingBackend final : public pc::Backend {
   public:
     bool has_adapter(pc::Adapter) override { return true; }
@@ -23,6 +24,7 @@ class RecordingBackend final : public pc::Backend {
     void speaker_event(const pc::SpeakerEvent& event) override { events.push_back(event); }
 
     std::vector<pc::SpeakerEvent> events;
+    pc::Nanoseconds limit_ns = 4 * 3600 * 1000 * pc::NS_PER_MS;
     // Called at the start of every wait, with the time it will end.
     std::function<void(pc::Nanoseconds deadline)> on_wait;
 };
