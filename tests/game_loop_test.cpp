@@ -8,6 +8,8 @@
 #include "game/game_loop.h"
 #include "game/growth.h"
 #include "game/sounds.h"
+#include "input/joystick.h"
+#include "platform/gameport.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
@@ -131,6 +133,46 @@ TEST_F(GameLoopTest, PauseNeedsACreditAndFreezesForItsBar) {
     EXPECT_EQ(game.pause_available, 0);
     // The bar is left all red below the board.
     EXPECT_EQ(pc::page_pixel(pc::active_page(), 300, 340), 4);
+}
+
+TEST_F(GameLoopTest, InJoystickModeTheStickButtonsSpendAForcefieldAndPause) {
+    keyboard_mode = 0;
+    calibration = JoystickCalibration{28, 28, 204, 204};
+    game.dir_x = 1;
+    game.dir_y = 0;
+    game.forcefields = 2;
+    game.pause_available = 1;
+    pc::JoystickState stick;
+    stick.connected = true;
+    // Shift keys are the keyboard's buttons; in joystick mode they must do nothing.
+    pc::keyboard_set_shift_state(pc::SHIFT_LEFT | pc::SHIFT_RIGHT);
+    move_worm();
+    EXPECT_EQ(game.forcefields, 2);
+    EXPECT_EQ(game.pause_available, 1);
+    EXPECT_EQ(image_at(13, 8), WORM_HEAD);
+    pc::keyboard_set_shift_state(0);
+
+    stick.button1 = true;
+    pc::set_joystick(stick);
+    move_worm();
+    EXPECT_EQ(game.forcefields, 1) << "the first button spends one";
+    EXPECT_EQ(image_at(14, 8), HEAD_FORCEFIELD);
+    EXPECT_EQ(game.pause_available, 1);
+
+    stick.button1 = false;
+    stick.button2 = true;
+    pc::set_joystick(stick);
+    const pc::Nanoseconds start = pc::now_ns();
+    move_worm();
+    EXPECT_GE(elapsed_ms_since(start), 202 * 10) << "the second button pauses";
+    EXPECT_EQ(game.pause_available, 0);
+    EXPECT_EQ(game.forcefields, 1);
+    EXPECT_EQ(game.dir_x, 1) << "the centred stick keeps the course";
+    EXPECT_EQ(game.worm_col, 15);
+
+    pc::set_joystick(pc::JoystickState{});
+    calibration = JoystickCalibration{};
+    keyboard_mode = 1;
 }
 
 TEST_F(GameLoopTest, GrowthSparesTheSafelane) {

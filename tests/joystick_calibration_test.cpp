@@ -85,11 +85,11 @@ TEST_F(CalibrationScreenTest, FiveStepsGiveTheThresholdsAndTheFile) {
     EXPECT_GE(pc::now_ns(), STEP_NS * 5 + 200 * NS_PER_MS) << "returns once the button is up";
     EXPECT_EQ(pc::joystick().button1, false);
 
-    // Readings 10, 500, 10, 500 and centre 255 on both axes.
-    EXPECT_EQ(calibration.x_low, 61);
-    EXPECT_EQ(calibration.y_low, 61);
-    EXPECT_EQ(calibration.x_high, 438);
-    EXPECT_EQ(calibration.y_high, 438);
+    // Readings 5, 235, 5, 235 and centre 120 on both axes.
+    EXPECT_EQ(calibration.x_low, 28);
+    EXPECT_EQ(calibration.y_low, 28);
+    EXPECT_EQ(calibration.x_high, 204);
+    EXPECT_EQ(calibration.y_high, 204);
     EXPECT_TRUE(fs::exists("kelvox.joy"));
     EXPECT_GT(idle_counter, 5 * 2);
 

@@ -10,8 +10,8 @@
 
 namespace {
 
-// Title, menu to joystick mode and the calibration line, the five readings, then a game.
-constexpr const char* CALIBRATE_AND_PLAY = R"(wait 20000
+// Title, menu to joystick mode and the calibration line, the five readings.
+constexpr const char* CALIBRATE = R"(wait 20000
 key Enter
 until-text "Exit The Program"
 key Down
@@ -52,7 +52,9 @@ button 1 down
 wait 200
 button 1 up
 wait 500
-key Down
+)";
+// From the calibration's return to the menu (highlight on its line) into a game.
+constexpr const char* PLAY_AFTER_CALIBRATION = R"(key Down
 key Down
 key Down
 key Down
@@ -75,24 +77,25 @@ std::vector<std::pair<int, int>> directions(const std::string& trace) {
 }
 
 TEST(JoystickInTheSimulator, CalibrationThenSteeringByTheStick) {
-    const std::string script = std::string(CALIBRATE_AND_PLAY) + "until-tick 3\n"
-                                                                 "stick 1 0\n"
-                                                                 "until-tick 8\n"
-                                                                 "stick 0.1 -0.1\n"
-                                                                 "until-tick 12\n"
-                                                                 "stick -1 -1\n"
-                                                                 "until-tick 16\n"
-                                                                 "stick 0 1\n"
-                                                                 "until-tick 20\n"
-                                                                 "close\n";
+    const std::string script = std::string(CALIBRATE) + PLAY_AFTER_CALIBRATION +
+                               "until-tick 3\n"
+                               "stick 1 0\n"
+                               "until-tick 8\n"
+                               "stick 0.1 -0.1\n"
+                               "until-tick 12\n"
+                               "stick -1 -1\n"
+                               "until-tick 16\n"
+                               "stick 0 1\n"
+                               "until-tick 20\n"
+                               "close\n";
     simtest::SimOptions options;
     options.script = script;
     options.words = {"QUIET"};
     options.trace = true;
     const simtest::SimRun run = simtest::run_sim(options);
     ASSERT_EQ(run.status, 0) << run.err;
-    // Counts 10 and 500 at the ends, 255 centred: thresholds 61 and 438, stored as low bytes.
-    EXPECT_EQ(run.file("kelvox.joy"), std::string("\x3D\x3D\xB6\xB6"));
+    // Counts 5 and 235 at the ends, 120 centred: thresholds 28 and 204, each whole in its byte.
+    EXPECT_EQ(run.file("kelvox.joy"), std::string("\x1C\x1C\xCC\xCC"));
 
     const auto dirs = directions(run.trace_text());
     ASSERT_GE(dirs.size(), 20u);
@@ -107,6 +110,103 @@ TEST(JoystickInTheSimulator, CalibrationThenSteeringByTheStick) {
         {11, {1, 0}, "near the centre the course is kept"},
         {15, {-1, -1}, "upper left"},
         {19, {0, 1}, "only down"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(dirs[c.tick - 1], c.dir);
+    }
+}
+
+// A restart beside the saved kelvox.joy: title, then the menu by the stick.
+constexpr const char* RESTART_MENU_BY_STICK = R"(wait 20000
+key Enter
+until-text "Calibrate Joystick"
+stick 0 0
+wait 3000
+stick 0 1
+wait 100
+stick 0 0
+wait 3000
+key Enter
+until-text "Joystick Calibration"
+screen cal_screen.txt
+wait 300
+key Esc
+until-text "Exit The Program"
+key Down
+key Down
+key Down
+key Down
+wait 300
+button 1 down
+wait 100
+button 1 up
+until-tick 3
+)";
+
+// Pushed after each pair of ticks, then let go: the eight directions and the centre.
+constexpr const char* EIGHT_DIRECTIONS_THEN_CENTRED = R"(stick 1 0
+until-tick 5
+stick 1 1
+until-tick 7
+stick 0 1
+until-tick 9
+stick -1 1
+until-tick 11
+stick -1 0
+until-tick 13
+stick -1 -1
+until-tick 15
+stick 0 -1
+until-tick 17
+stick 1 -1
+until-tick 19
+stick 0 0
+until-tick 24
+close
+)";
+
+TEST(JoystickInTheSimulator, SavedCalibrationSteersAfterARestart) {
+    simtest::SimOptions first;
+    first.script = std::string(CALIBRATE) + "close\n";
+    first.words = {"QUIET"};
+    const simtest::SimRun calibrated = simtest::run_sim(first);
+    ASSERT_EQ(calibrated.status, 0) << calibrated.err;
+    const std::string saved = calibrated.file("kelvox.joy");
+    ASSERT_EQ(saved, std::string("\x1C\x1C\xCC\xCC"));
+
+    simtest::SimOptions second;
+    second.script = std::string(RESTART_MENU_BY_STICK) + EIGHT_DIRECTIONS_THEN_CENTRED;
+    second.words = {"QUIET"};
+    second.trace = true;
+    second.in_dir_of = &calibrated;
+    const simtest::SimRun restarted = simtest::run_sim(second);
+    // Had the centred stick read as down, the highlight would have run to "Exit The Program".
+    ASSERT_EQ(restarted.status, 0) << restarted.err;
+    EXPECT_NE(restarted.file("cal_screen.txt").find("Joystick Calibration"), std::string::npos)
+        << "one push down moved the highlight from the first line to the second, and no further";
+    EXPECT_EQ(restarted.file("kelvox.joy"), saved) << "Esc left the file as it was";
+
+    const auto dirs = directions(restarted.trace_text());
+    ASSERT_GE(dirs.size(), 24u);
+    struct Case {
+        std::size_t tick;
+        std::pair<int, int> dir;
+        const char* name;
+    };
+    const Case cases[] = {
+        {1, {0, 1}, "centred: the start's course"},
+        {3, {0, 1}, "centred: still the start's course"},
+        {5, {1, 0}, "right"},
+        {7, {1, 1}, "down right"},
+        {9, {0, 1}, "down"},
+        {11, {-1, 1}, "down left"},
+        {13, {-1, 0}, "left"},
+        {15, {-1, -1}, "up left"},
+        {17, {0, -1}, "up"},
+        {19, {1, -1}, "up right"},
+        {21, {1, -1}, "let go: the course is kept"},
+        {24, {1, -1}, "let go: still kept"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

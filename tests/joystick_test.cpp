@@ -10,9 +10,12 @@
 namespace {
 
 // Counts the emulated port gives for the stick at the left/top, centre and right/bottom.
-constexpr int COUNT_LOW_END = 10;
-constexpr int COUNT_CENTRE = 255;
-constexpr int COUNT_HIGH_END = 500;
+constexpr int COUNT_LOW_END = 5;
+constexpr int COUNT_CENTRE = 120;
+constexpr int COUNT_HIGH_END = 235;
+// The thresholds a full calibration of that stick gives.
+constexpr std::int16_t LOW_THRESHOLD = 28;
+constexpr std::int16_t HIGH_THRESHOLD = 204;
 
 class JoystickTest : public test::EmulatedPcTest {
   protected:
@@ -46,11 +49,11 @@ TEST_F(JoystickTest, AxisReadAgainstItsThresholds) {
         int expected;
     };
     const Case cases[] = {
-        {"left of the dead zone", -1.0f, 60, 436, -1},
-        {"in the dead zone", 0.0f, 60, 436, 0},
-        {"right of the dead zone", 1.0f, 60, 436, +1},
+        {"left of the dead zone", -1.0f, LOW_THRESHOLD, HIGH_THRESHOLD, -1},
+        {"in the dead zone", 0.0f, LOW_THRESHOLD, HIGH_THRESHOLD, 0},
+        {"right of the dead zone", 1.0f, LOW_THRESHOLD, HIGH_THRESHOLD, +1},
         {"count equal to both thresholds", 0.0f, COUNT_CENTRE, COUNT_CENTRE, 0},
-        {"low above high, count between: the high test wins", 0.0f, 300, 100, +1},
+        {"low above high, count between: the high test wins", 0.0f, 200, 100, +1},
         {"low above high, count below both", -1.0f, 300, 100, -1},
         {"no calibration: raw count", 0.0f, 0, 0, COUNT_CENTRE},
         {"thresholds adding up to 0: raw count", 1.0f, -5, 5, COUNT_HIGH_END},
@@ -84,8 +87,9 @@ TEST(JoystickStuckAxis, CountStopsAtItsBoundWithinAFewMilliseconds) {
     StuckAxisBackend stuck;
     test::reset_emulated_pc(&stuck);
     const int count = read_joystick_axis(AXIS_X, 0, 0);
-    EXPECT_EQ(count, 4000);
-    EXPECT_LT(pc::now_ns(), 30 * pc::NS_PER_MS);
+    EXPECT_EQ(count, 1000);
+    // The 6 ms wait and 1001 reads, each here with its backend's write too: under 10 ms of count.
+    EXPECT_LT(pc::now_ns(), (6 + 10) * pc::NS_PER_MS);
     test::reset_emulated_pc(nullptr);
 }
 
@@ -106,7 +110,7 @@ TEST_F(JoystickTest, SteeringSetsBothStepsUnlessTheStickIsCentred) {
         {"only left", -1.0f, 0.0f, -1, 0},
         {"lower right", 1.0f, 1.0f, 1, 1},
     };
-    calibration = JoystickCalibration{60, 60, 436, 436};
+    calibration = JoystickCalibration{LOW_THRESHOLD, LOW_THRESHOLD, HIGH_THRESHOLD, HIGH_THRESHOLD};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         game.dir_x = 1;

@@ -291,7 +291,7 @@ void hold_stick(test::ScriptedBackend& backend, float y, pc::Nanoseconds from_ns
 
 TEST_F(MenuPass, StickMovesTheHighlightFiveTimesASecond) {
     keyboard_mode = 0;
-    calibration = JoystickCalibration{130, 130, 380, 380};
+    calibration = JoystickCalibration{28, 28, 204, 204};
     // Held down for 450 ms: a move at once, then one after each 200 ms wait.
     hold_stick(backend, 1.0f, 0, 450 * pc::NS_PER_MS);
     std::vector<int> lines;

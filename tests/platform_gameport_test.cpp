@@ -33,10 +33,10 @@ TEST_F(GamePortTest, CountGrowsWithTheStick) {
         int expected;
     };
     const Case cases[] = {
-        {"left/up", -1.0f, 10},
-        {"centre", 0.0f, 255},
-        {"right/down", 1.0f, 500},
-        {"beyond the end", 3.0f, 500},
+        {"left/up", -1.0f, 5},
+        {"centre", 0.0f, 120},
+        {"right/down", 1.0f, 235},
+        {"beyond the end", 3.0f, 235},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -55,8 +55,8 @@ TEST_F(GamePortTest, CountGrowsWithTheStick) {
 
 TEST_F(GamePortTest, AxesAreTimedIndependently) {
     pc::set_joystick(stick_at(-1.0f, 1.0f));
-    EXPECT_EQ(count_axis(pc::PORT_AXIS_AX), 10);
-    EXPECT_EQ(count_axis(pc::PORT_AXIS_AY), 500);
+    EXPECT_EQ(count_axis(pc::PORT_AXIS_AX), 5);
+    EXPECT_EQ(count_axis(pc::PORT_AXIS_AY), 235);
 }
 
 TEST_F(GamePortTest, WithoutAJoystickTheAxesReadCentred) {
@@ -64,8 +64,8 @@ TEST_F(GamePortTest, WithoutAJoystickTheAxesReadCentred) {
     unplugged.connected = false;
     unplugged.button1 = true;
     pc::set_joystick(unplugged);
-    EXPECT_EQ(count_axis(pc::PORT_AXIS_AX), 255);
-    EXPECT_EQ(count_axis(pc::PORT_AXIS_AY), 255);
+    EXPECT_EQ(count_axis(pc::PORT_AXIS_AX), 120);
+    EXPECT_EQ(count_axis(pc::PORT_AXIS_AY), 120);
     EXPECT_EQ(inport(pc::GAME_PORT) & 0xF0, 0xF0) << "buttons up";
 }
 
@@ -115,8 +115,8 @@ TEST_F(GamePortTest, OnlyAWriteReachingPort201FiresTheOneShots) {
 TEST_F(GamePortTest, ReadsLetTheBackendMoveTheStick) {
     pc::set_joystick(stick_at(-1.0f, 0.0f));
     backend.at(0, [] { pc::set_joystick(stick_at(1.0f, 0.0f)); });
-    EXPECT_EQ(count_axis(pc::PORT_AXIS_AX), 500);
-    EXPECT_EQ(pc::now_ns(), 2 * pc::PORT_CALL_COST_NS + 501 * pc::PORT_CALL_COST_NS);
+    EXPECT_EQ(count_axis(pc::PORT_AXIS_AX), 235);
+    EXPECT_EQ(pc::now_ns(), 2 * pc::PORT_CALL_COST_NS + 236 * pc::PORT_CALL_COST_NS);
 }
 
 } // namespace

@@ -9,9 +9,10 @@ namespace {
 
 // A 16-bit write here carries its high byte to the game port, which starts the one-shots.
 constexpr int GAME_PORT_FIRE = pc::GAME_PORT - 1;
-// Our bound on the count loop (about 9 ms at the port's speed): an axis bit that never drops,
-// with no joystick or no game port, gives this count instead of hanging the program.
-constexpr std::int16_t AXIS_COUNT_LIMIT = 4000;
+// Our bound on the count loop, four times the far end's count (about 4.7 ms at the port's speed):
+// an axis bit that never drops, with no joystick or no game port, gives this count instead of
+// hanging the program.
+constexpr std::int16_t AXIS_COUNT_LIMIT = 1000;
 constexpr unsigned AXIS_SETTLE_MS = 6;
 // A button's bit in the port's status is its number shifted by this much.
 constexpr int BUTTON_BIT_SHIFT = 4;

@@ -11,8 +11,10 @@ constexpr int GAME_PORT = 0x201;
 // Axis one-shot: fixed part, and the part that grows with the stick from left/up to right/down.
 constexpr Nanoseconds ONE_SHOT_BASE_NS = 22 * NS_PER_US;
 constexpr Nanoseconds ONE_SHOT_RANGE_NS = 1078 * NS_PER_US;
-// What one inport() or outport() cost on the machines of the time; sets the count's unit.
-constexpr Nanoseconds PORT_CALL_COST_NS = 2200;
+// What one inport() or outport() cost on the machines of the time, about an IN and a loop on an
+// early PC: the count's unit. A centred stick then counts about 120 and the far end about 235, so
+// every calibration threshold fits the single byte that kelvox.joy keeps of it.
+constexpr Nanoseconds PORT_CALL_COST_NS = 4700;
 
 // Status bits of port 0x201.
 constexpr std::uint8_t PORT_AXIS_AX = 0x01;

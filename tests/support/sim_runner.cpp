@@ -90,13 +90,17 @@ std::string SimRun::file(const std::string& name) const {
 SimRun run_sim(const SimOptions& options) {
     SimRun run;
     run.base_dir_ = make_base_dir();
-    run.run_dir_ = run.base_dir_ / "run";
-    fs::create_directory(run.run_dir_);
+    if (options.in_dir_of != nullptr) {
+        run.run_dir_ = options.in_dir_of->dir();
+    } else {
+        run.run_dir_ = run.base_dir_ / "run";
+        fs::create_directory(run.run_dir_);
+    }
 
     if (options.copy_shapes) {
         for (const char* name : {"kelvox.ega", "kelvox.cga"}) {
             fs::path source = fs::path(KELVOX_DATA_DIR) / name;
-            if (fs::exists(source))
+            if (fs::exists(source) && !fs::exists(run.run_dir_ / name))
                 fs::copy_file(source, run.run_dir_ / name);
         }
     }

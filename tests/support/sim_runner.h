@@ -11,6 +11,9 @@
 // the script write there (screens, shots, kelvox.t40, kelvox.joy) is read back with file().
 // With trace or speaker set, the run writes trace.jsonl or speaker.txt, read with trace_text()
 // and speaker_text(). The directory is removed when the SimRun goes out of scope.
+//
+// With in_dir_of set, the run takes that earlier run's directory as it was left (a restart of the
+// program beside its own files); the earlier run keeps it and must outlive the new one.
 #pragma once
 
 #include <filesystem>
@@ -20,6 +23,8 @@
 
 namespace simtest {
 
+class SimRun;
+
 struct SimOptions {
     std::string script{};             // the script's text; empty runs without --script
     std::vector<std::string> words{}; // the program's command-line words, after "--"
@@ -28,6 +33,7 @@ struct SimOptions {
     int max_seconds = 0;              // --max-seconds N when above 0 (else the simulator's default)
     bool copy_shapes = true;          // copy kelvox.ega and kelvox.cga from KELVOX_DATA_DIR
     std::map<std::string, std::string> files{}; // name -> contents, written before the run
+    const SimRun* in_dir_of = nullptr;          // run in that run's directory instead of a new one
 };
 
 class SimRun {
