@@ -28,10 +28,6 @@ constexpr std::uint8_t CURSOR_START_DEFAULT = 6;
 constexpr std::uint8_t CURSOR_END_DEFAULT = 7;
 constexpr std::uint8_t CURSOR_HIDDEN_BIT = 0x20;
 
-constexpr int VIDEO_INTERRUPT = 0x10;
-constexpr std::uint8_t VIDEO_SET_CURSOR_SHAPE = 0x01;
-constexpr std::uint8_t VIDEO_READ_CURSOR = 0x03;
-
 // Code page 437 as Unicode, the control range as the glyphs the adapter shows for it; 0x00 and
 // 0xFF, blank on the adapter, as spaces.
 // clang-format off
@@ -286,7 +282,7 @@ int printf(const char* format, ...) {
 int int86(int interrupt, union REGS* in, union REGS* out) {
     const REGS regs = *in;
     *out = regs;
-    if (interrupt != pc::VIDEO_INTERRUPT) {
+    if (interrupt != pc::VIDEO_BIOS_INTERRUPT) {
         return out->x.ax;
     }
     switch (regs.h.ah) {

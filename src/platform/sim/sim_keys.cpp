@@ -51,6 +51,8 @@ constexpr std::array<NamedKey, 27> NAMED_KEYS{{
 // the centre key, Right, Home, Up and PgUp.
 constexpr std::array<std::uint8_t, 10> KEYPAD_SCANS{0x52, 0x4F, 0x50, 0x51, 0x4B,
                                                     0x4C, 0x4D, 0x47, 0x48, 0x49};
+// The keypad's centre key, which has no editing meaning.
+constexpr int KEYPAD_CENTRE_DIGIT = 5;
 
 bool same_name(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -69,7 +71,7 @@ std::optional<pc::Keystroke> keystroke_for_char(char ch) {
     return std::nullopt;
 }
 
-std::optional<pc::Keystroke> key_by_name(const std::string& name, bool num_lock) {
+std::optional<pc::Keystroke> key_by_name(const std::string& name, bool keypad_digits) {
     if (name.size() == 1)
         return keystroke_for_char(name[0]);
     for (const NamedKey& key : NAMED_KEYS) {
@@ -79,8 +81,11 @@ std::optional<pc::Keystroke> key_by_name(const std::string& name, bool num_lock)
     if (name.size() == 3 && same_name(name.substr(0, 2), "KP") && name[2] >= '0' &&
         name[2] <= '9') {
         int digit = name[2] - '0';
-        std::uint8_t ascii = num_lock ? static_cast<std::uint8_t>(name[2]) : 0;
-        return pc::Keystroke{ascii, KEYPAD_SCANS[digit]};
+        if (keypad_digits)
+            return pc::Keystroke{static_cast<std::uint8_t>(name[2]), KEYPAD_SCANS[digit]};
+        if (digit == KEYPAD_CENTRE_DIGIT)
+            return std::nullopt;
+        return pc::Keystroke{0, KEYPAD_SCANS[digit]};
     }
     return std::nullopt;
 }
