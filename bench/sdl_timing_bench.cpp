@@ -40,14 +40,18 @@ void delay_errors() {
             before = after;
         }
         double sum = 0.0;
-        double worst = 0.0;
+        std::vector<double> sizes;
         for (const double e : errors) {
             sum += e;
-            worst = std::max(worst, std::abs(e));
+            sizes.push_back(std::abs(e));
         }
+        std::sort(sizes.begin(), sizes.end());
         const double drift = double(before - start) / NS_PER_MS - double(n) * runs;
-        std::printf("  delay(%3u) x %3d: mean %+.3f  worst %.3f  drift %+.3f\n", n, runs,
-                    sum / runs, worst, drift);
+        // A late wake makes the next wait shorter by as much: deadlines are absolute.
+        std::printf("  delay(%3u) x %3d: mean %+.3f  median %.3f  99%% %.3f  worst %.3f  drift "
+                    "%+.3f\n",
+                    n, runs, sum / runs, sizes[sizes.size() / 2], sizes[sizes.size() * 99 / 100],
+                    sizes.back(), drift);
     }
 }
 
@@ -102,7 +106,7 @@ int main() {
     sdl::AudioOutput audio;
     const bool sound_device = audio.open();
     std::printf("audio: %s\n", sound_device ? SDL_GetCurrentAudioDriver() : "none (silent)");
-    sdl::SdlBackend backend(input, sound_device ? &audio : nullptr, nullptr, [] {});
+    sdl::SdlBackend backend(input, sound_device ? &audio : nullptr, nullptr);
     pc::install_backend(&backend);
     delay_errors();
     cpu_while_waiting();

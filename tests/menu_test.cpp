@@ -7,7 +7,9 @@
 
 #include "frame/globals.h"
 #include "frame/menu.h"
+#include "input/joystick.h"
 #include "platform/clock.h"
+#include "platform/gameport.h"
 #include "platform/keyboard.h"
 #include "platform/textscreen.h"
 #include "support/emulated_pc_fixture.h"
@@ -211,15 +213,20 @@ std::vector<std::vector<std::uint8_t>> menu_attributes() {
     return rows;
 }
 
-class MenuColours : public test::EmulatedPcTest {
+class MenuPass : public test::EmulatedPcTest {
   protected:
     void SetUp() override {
         EmulatedPcTest::SetUp();
         reset_program_flags();
+        calibration = JoystickCalibration{};
+    }
+    void TearDown() override {
+        calibration = JoystickCalibration{};
+        EmulatedPcTest::TearDown();
     }
 };
 
-TEST_F(MenuColours, HighlightFollowsTheChoiceInItsColours) {
+TEST_F(MenuPass, HighlightFollowsTheChoiceInItsColours) {
     constexpr std::uint8_t NOTICE_ATTR = 0x14;    // red on blue
     constexpr std::uint8_t BOX_EDGE_ATTR = 0x24;  // red on green
     constexpr std::uint8_t PLAIN_ATTR = 0x31;     // blue on cyan
@@ -264,6 +271,51 @@ TEST_F(MenuColours, HighlightFollowsTheChoiceInItsColours) {
             }
         }
     }
+}
+
+// The stick held at y for the given span from the given time.
+void hold_stick(test::ScriptedBackend& backend, float y, pc::Nanoseconds from_ns,
+                pc::Nanoseconds until_ns) {
+    backend.at(from_ns, [y] {
+        pc::JoystickState stick;
+        stick.connected = true;
+        stick.y = y;
+        pc::set_joystick(stick);
+    });
+    backend.at(until_ns, [] {
+        pc::JoystickState centred;
+        centred.connected = true;
+        pc::set_joystick(centred);
+    });
+}
+
+TEST_F(MenuPass, StickMovesTheHighlightFiveTimesASecond) {
+    keyboard_mode = 0;
+    calibration = JoystickCalibration{130, 130, 380, 380};
+    // Held down for 450 ms: a move at once, then one after each 200 ms wait.
+    hold_stick(backend, 1.0f, 0, 450 * pc::NS_PER_MS);
+    std::vector<int> lines;
+    for (int ms = 100; ms <= 600; ms += 100)
+        backend.at(ms * pc::NS_PER_MS, [&lines] { lines.push_back(menu_choice); });
+    backend.at(700 * pc::NS_PER_MS, [] { pc::keyboard_push({13, 28}); });
+
+    run_menu_pass();
+
+    EXPECT_EQ(lines, (std::vector<int>{2, 2, 3, 3, 4, 4}));
+    EXPECT_EQ(menu_choice, 4);
+    EXPECT_EQ(keyboard_mode, 1) << "line 4 was chosen";
+}
+
+TEST_F(MenuPass, StickWithoutCalibrationDoesNotMoveTheHighlight) {
+    keyboard_mode = 0;
+    menu_choice = 5;
+    hold_stick(backend, 1.0f, 0, 500 * pc::NS_PER_MS);
+    backend.at(600 * pc::NS_PER_MS, [] { pc::keyboard_push({13, 28}); });
+
+    run_menu_pass();
+
+    EXPECT_EQ(menu_choice, 5);
+    EXPECT_EQ(sound_on, 0) << "line 5 was chosen";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,8 +19,9 @@
 
 namespace {
 
-// How long the window's thread sleeps without events: paces the search for plugged-in joysticks.
-constexpr int IDLE_WAIT_MS = 250;
+// The window's thread looks at the host's events this often, and at once when a picture comes.
+// SDL's own event wait would poll every millisecond under some drivers and with a joystick.
+constexpr std::chrono::milliseconds EVENT_LOOK_INTERVAL{4};
 
 int run_program(const std::vector<std::string>& words) {
     try {
@@ -53,11 +55,9 @@ struct Window {
     sdl::KeyboardEvents& keys;
     sdl::Gamepad& pad;
     sdl::SdlBackend& backend;
-    Uint32 program_ended_event;
 };
 
-// Returns false once the program has ended.
-bool handle(const SDL_Event& event, Window& window) {
+void handle(const SDL_Event& event, Window& window) {
     switch (event.type) {
     case SDL_QUIT:
         window.backend.request_close();
@@ -85,22 +85,17 @@ bool handle(const SDL_Event& event, Window& window) {
         window.keys.text(event.text.text);
         break;
     default:
-        if (event.type == window.program_ended_event) {
-            return false;
-        }
         window.pad.handle(event);
         break;
     }
-    return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> words(argv + 1, argv + argc);
-    if (SDL_Init(SDL_INIT_EVENTS) != 0) {
-        return run_program(words);
-    }
+    // Without SDL's events no window opens either, and the program reports the missing adapter.
+    SDL_Init(SDL_INIT_EVENTS);
     int status = 0;
     {
         sdl::HostInputQueue input;
@@ -109,15 +104,7 @@ int main(int argc, char** argv) {
         sdl::Presenter presenter;
         const bool window_open = presenter.open();
         sdl::FrameMailbox frames;
-        const Uint32 frame_event = SDL_RegisterEvents(2);
-        const Uint32 program_ended_event = frame_event + 1;
-        const auto push_event = [](Uint32 type) {
-            SDL_Event event{};
-            event.type = type;
-            SDL_PushEvent(&event);
-        };
-        sdl::SdlBackend backend(input, sound ? &audio : nullptr, window_open ? &frames : nullptr,
-                                [&] { push_event(frame_event); });
+        sdl::SdlBackend backend(input, sound ? &audio : nullptr, window_open ? &frames : nullptr);
         pc::install_backend(&backend);
         if (!window_open) {
             status = run_program(words); // ends at the adapter choice
@@ -129,23 +116,19 @@ int main(int argc, char** argv) {
             std::atomic<int> program_status = 0;
             std::thread program([&] {
                 program_status = run_program(words);
-                push_event(program_ended_event);
+                frames.close();
             });
-            Window window{presenter, keys, pad, backend, program_ended_event};
+            Window window{presenter, keys, pad, backend};
             pc::Frame frame;
-            bool running = true;
-            while (running) {
+            do {
                 SDL_Event event;
-                if (SDL_WaitEventTimeout(&event, IDLE_WAIT_MS) == 0) {
-                    continue;
+                while (SDL_PollEvent(&event) != 0) {
+                    handle(event, window);
                 }
-                do {
-                    running = handle(event, window) && running;
-                } while (SDL_PollEvent(&event) != 0);
                 if (frames.take(frame)) {
                     presenter.show(frame);
                 }
-            }
+            } while (frames.wait_for(EVENT_LOOK_INTERVAL));
             program.join();
             status = program_status;
         }

@@ -27,10 +27,9 @@ std::int64_t host_now_ns() {
         .count();
 }
 
-SdlBackend::SdlBackend(HostInputQueue& input, AudioOutput* audio, FrameMailbox* frames,
-                       std::function<void()> frame_posted)
-    : input_(input), audio_(audio), frames_(frames), frame_posted_(std::move(frame_posted)),
-      anchor_host_(host_now_ns()), anchor_emulated_(pc::now_ns()) {}
+SdlBackend::SdlBackend(HostInputQueue& input, AudioOutput* audio, FrameMailbox* frames)
+    : input_(input), audio_(audio), frames_(frames), anchor_host_(host_now_ns()),
+      anchor_emulated_(pc::now_ns()) {}
 
 bool SdlBackend::has_adapter(pc::Adapter) {
     return frames_ != nullptr;
@@ -68,7 +67,6 @@ void SdlBackend::post_frame_if_due(std::int64_t now_host) {
     posted_generation_ = generation;
     frame_waiting_ = false;
     next_frame_host_ = now_host + FRAME_INTERVAL_NS;
-    frame_posted_();
 }
 
 void SdlBackend::poll_input() {

@@ -5,7 +5,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <functional>
 #include <mutex>
 
 #include "platform/backend.h"
@@ -22,10 +21,9 @@ std::int64_t host_now_ns();
 
 class SdlBackend : public pc::Backend {
   public:
-    // The window's part (mailbox and frame_posted) is absent when no window could be opened;
-    // audio is absent without a sound device.
-    SdlBackend(HostInputQueue& input, AudioOutput* audio, FrameMailbox* frames,
-               std::function<void()> frame_posted);
+    // Pictures go to frames, absent when no window could be opened; audio is absent without a
+    // sound device.
+    SdlBackend(HostInputQueue& input, AudioOutput* audio, FrameMailbox* frames);
 
     bool has_adapter(pc::Adapter adapter) override;
     void wait_until(pc::Nanoseconds deadline) override;
@@ -43,7 +41,6 @@ class SdlBackend : public pc::Backend {
     HostInputQueue& input_;
     AudioOutput* audio_;
     FrameMailbox* frames_;
-    std::function<void()> frame_posted_;
 
     // Emulated time anchor_emulated_ happened at host time anchor_host_.
     std::int64_t anchor_host_;
