@@ -5,6 +5,10 @@
 
 #include "platform/graphics.h"
 
+// Values of adapter once it is chosen.
+constexpr std::int16_t ADAPTER_EGA = 0;
+constexpr std::int16_t ADAPTER_CGA = 1;
+
 inline std::int16_t adapter = -1;       // -1 automatic; after start-up 0 EGA, 1 CGA
 inline std::int16_t sound_on = 1;       // 0: silent
 inline std::int16_t keyboard_mode = 1;  // 1 keyboard steers, 0 joystick

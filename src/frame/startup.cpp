@@ -18,8 +18,6 @@ namespace {
 
 constexpr int EXIT_NO_ADAPTER = 1;
 constexpr std::int16_t ADAPTER_AUTOMATIC = -1;
-constexpr std::int16_t ADAPTER_EGA = 0;
-constexpr std::int16_t ADAPTER_CGA = 1;
 constexpr std::int16_t START_SAFELANE_COL = 22;
 
 // The cursor's start and end line that switch the hardware cursor off.

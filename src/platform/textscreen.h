@@ -40,6 +40,26 @@ void text_mode_set();
 
 } // namespace pc
 
+// Colour numbers of the text attribute (and of the default graphics palette).
+enum TextColour : int {
+    BLACK,
+    BLUE,
+    GREEN,
+    CYAN,
+    RED,
+    MAGENTA,
+    BROWN,
+    LIGHTGRAY,
+    DARKGRAY,
+    LIGHTBLUE,
+    LIGHTGREEN,
+    LIGHTCYAN,
+    LIGHTRED,
+    LIGHTMAGENTA,
+    YELLOW,
+    WHITE,
+};
+
 // Whole screen to spaces in the current colours; cursor to 1,1.
 void clrscr();
 // Foreground of later text: bits 0-3 and the blink bit 7 count (20 gives red, no blink).
