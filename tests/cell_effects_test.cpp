@@ -1,4 +1,5 @@
 // What entering each kind of cell does, each on a small board set up for it.
+#include <algorithm>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -75,6 +76,39 @@ TEST_F(CellEffectsTest, TransportWipesAndLeavesBarrenArea) {
     ASSERT_EQ(tones.size(), 23u * 18u - 2u);
     EXPECT_EQ(tones.front(), 100);
     EXPECT_EQ(tones.back(), 756);
+}
+
+TEST_F(CellEffectsTest, WipeToneClimbsWithTheAdaptersRows) {
+    struct Case {
+        Display display;
+        const char* name;
+        int with_sound;
+        int rows;
+        int last_tone_hz; // 0: silent
+    };
+    const Case cases[] = {{Display::EGA, "EGA", 1, 18, 756},
+                          {Display::CGA, "CGA", 1, 14, 508},
+                          {Display::CGA, "CGA silent", 0, 14, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(c.display);
+        game.level = 7;
+        fill_board(DEMON);
+        board.at(3, 2) = BARREN_AREA;
+        wipe_board(c.with_sound);
+        EXPECT_EQ(count(EMPTY_SPACE), 23 * c.rows - 1);
+        EXPECT_EQ(board.at(3, 2), BARREN_AREA);
+        EXPECT_EQ(game.score, c.with_sound ? std::uint32_t(c.rows * 7) : 0u);
+        const std::vector<int> tones = tones_hz(backend_.events);
+        if (c.last_tone_hz == 0) {
+            EXPECT_TRUE(tones.empty());
+            continue;
+        }
+        ASSERT_EQ(int(tones.size()), 23 * c.rows - 1) << "no tone for the BARREN_AREA cell";
+        EXPECT_EQ(tones.front(), 100);
+        EXPECT_EQ(tones.back(), heard({c.last_tone_hz}).front());
+        EXPECT_FALSE(pc::speaker_on());
+    }
 }
 
 TEST_F(CellEffectsTest, SuperTransportIsSixDescents) {
@@ -346,6 +380,63 @@ TEST_F(CellEffectsTest, LastWormShowsTheBanner) {
                     yellow = yellow || pc::page_pixel(pc::active_page(), x, y) == 14;
             EXPECT_TRUE(yellow);
         }
+    }
+}
+
+TEST_F(CellEffectsTest, BannerSitsWhereEachAdapterPutsIt) {
+    struct Case {
+        Display display;
+        const char* name;
+        int box_top;
+        int box_bottom;
+        int text_y;
+        int fill_colour; // -1 where every ink shows alike
+        int text_colour;
+    };
+    const Case cases[] = {{Display::EGA, "EGA", 150, 180, 160, 4, 14},
+                          {Display::CGA, "CGA", 72, 103, 84, -1, -1}};
+    const std::uint32_t brown = pc::palette_rgb(6);
+    constexpr int BOX_DEPTH = 12;
+    // A column clear of the box's slanted edges and of the head's cell.
+    constexpr int PROBE_X = 300;
+    const auto lit = [](int x, int y) { return pc::page_pixel(pc::active_page(), x, y) != 0; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(c.display);
+        sound_on = 0;
+        game.worms_left = 1;
+        head_on(6, 6, PIGMAN);
+        answer_the_banner();
+        apply_cell_effect();
+        EXPECT_EQ(background_rgb(), brown);
+        // Below the status line the probe meets the top face's back edge, then the box.
+        std::vector<int> rows;
+        for (int y = 10; y < pc::graphics_height(); ++y)
+            if (lit(PROBE_X, y))
+                rows.push_back(y);
+        ASSERT_GE(rows.size(), 3u);
+        EXPECT_EQ(rows[0], c.box_top - BOX_DEPTH);
+        EXPECT_EQ(rows[1], c.box_top);
+        EXPECT_EQ(rows.back(), c.box_bottom);
+        if (c.fill_colour >= 0) {
+            EXPECT_EQ(pc::page_pixel(pc::active_page(), PROBE_X, c.box_top + 2), c.fill_colour);
+        }
+        // The dotted fill leaves every odd row empty: what lights one is the text.
+        int text_top = pc::graphics_height();
+        int text_bottom = -1;
+        for (int y = c.box_top | 1; y < c.box_bottom; y += 2)
+            for (int x = 257; x < 368; ++x)
+                if (lit(x, y)) {
+                    text_top = std::min(text_top, y);
+                    text_bottom = std::max(text_bottom, y);
+                    if (c.text_colour >= 0) {
+                        EXPECT_EQ(pc::page_pixel(pc::active_page(), x, y), c.text_colour)
+                            << "at " << x << ", " << y;
+                    }
+                }
+        ASSERT_LE(text_top, text_bottom) << "no text in the box";
+        EXPECT_GE(text_top, c.text_y);
+        EXPECT_LE(text_bottom, c.text_y + 7);
     }
 }
 

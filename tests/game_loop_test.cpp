@@ -20,7 +20,9 @@ namespace {
 using gametest::Display;
 using gametest::fill_board;
 using gametest::GameTest;
+using gametest::heard;
 using gametest::image_at;
+using gametest::tones_hz;
 
 TEST(TickDelay, FallsWithTheLevelIn16BitSteps) {
     struct Case {
@@ -173,6 +175,98 @@ TEST_F(GameLoopTest, InJoystickModeTheStickButtonsSpendAForcefieldAndPause) {
     pc::set_joystick(pc::JoystickState{});
     calibration = JoystickCalibration{};
     keyboard_mode = 1;
+}
+
+TEST_F(GameLoopTest, PlainHeadIsAndedOntoObjectsOnly) {
+    struct Case {
+        const char* name;
+        Display display;
+        std::int8_t entered;
+        int head_image;
+    };
+    // The head's image code 1 ANDed with the Extraman's code 10 leaves no code (-1).
+    const Case cases[] = {
+        {"empty cell, copied", Display::EGA, EMPTY_SPACE, WORM_HEAD},
+        {"Extraman, anded", Display::EGA, EXTRAMAN, -1},
+        {"Extraman on CGA, anded", Display::CGA, EXTRAMAN, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(c.display);
+        game.dir_x = 1;
+        game.dir_y = 0;
+        game.worms_left = 10; // so the Extraman only redraws the counters
+        board.at(13, 8) = c.entered;
+        draw_cell(13, 8, c.entered, COPY_PUT);
+        move_worm();
+        EXPECT_EQ(image_at(13, 8), c.head_image);
+        EXPECT_EQ(board.at(13, 8), WORM_TRAIL);
+    }
+}
+
+TEST_F(GameLoopTest, PauseBarCountsDownBeforeTheTrailIsDrawn) {
+    constexpr int YELLOW = 14;
+    constexpr int RED = 4;
+    constexpr pc::Nanoseconds STEP_NS = 10 * pc::NS_PER_MS;
+    game.dir_x = 1;
+    game.dir_y = 0;
+    game.pause_available = 1;
+    draw_cell(12, 8, WORM_HEAD, COPY_PUT);
+    struct Step {
+        int hatch_right; // rightmost yellow pixel of the bar
+        int red_beyond;  // colour just right of the hatched part's outline
+        int start_cell;  // image at the cell the worm leaves
+    };
+    std::vector<Step> steps;
+    backend_.on_wait = [&steps](pc::Nanoseconds deadline) {
+        if (deadline - pc::now_ns() != STEP_NS)
+            return;
+        const int n = 202 - int(steps.size());
+        Step step{-1, pc::page_pixel(pc::active_page(), n * 3 + 9 + 2, 340), image_at(12, 8)};
+        for (int y = 336; y < 345; ++y)
+            for (int x = 10; x < 630; ++x)
+                if (pc::page_pixel(pc::active_page(), x, y) == YELLOW && x > step.hatch_right)
+                    step.hatch_right = x;
+        steps.push_back(step);
+    };
+    pc::keyboard_set_shift_state(pc::SHIFT_LEFT);
+    move_worm();
+    pc::keyboard_set_shift_state(0);
+    ASSERT_EQ(steps.size(), 202u);
+    for (const int n : {202, 101, 10}) {
+        SCOPED_TRACE(testing::Message() << "step n = " << n);
+        const Step& step = steps[std::size_t(202 - n)];
+        EXPECT_LT(step.hatch_right, n * 3 + 9);
+        EXPECT_GE(step.hatch_right, n * 3 + 9 - 8);
+        EXPECT_EQ(step.red_beyond, RED);
+        EXPECT_EQ(step.start_cell, WORM_HEAD);
+    }
+    // The Left Shift's beep, then one click per step.
+    std::vector<int> expected = heard({2500});
+    const int click_hz = heard({20}).front();
+    expected.insert(expected.end(), 202, click_hz);
+    EXPECT_EQ(tones_hz(backend_.events), expected);
+    EXPECT_EQ(image_at(12, 8), WORM_TRAIL);
+}
+
+TEST_F(GameLoopTest, PauseBarLiesBelowTheBoardOnBothAdapters) {
+    struct Case {
+        const char* name;
+        Display display;
+        int top, bottom;
+    };
+    for (const Case c :
+         {Case{"EGA", Display::EGA, 335, 345}, Case{"CGA", Display::CGA, 191, 197}}) {
+        SCOPED_TRACE(c.name);
+        start(c.display);
+        setcolor(1);
+        pause_game();
+        const int page = pc::active_page();
+        EXPECT_NE(pc::page_pixel(page, 300, c.top + 1), 0);
+        EXPECT_NE(pc::page_pixel(page, 300, c.bottom - 1), 0);
+        EXPECT_EQ(pc::page_pixel(page, 300, c.bottom + 1), 0);
+        EXPECT_EQ(pc::page_pixel(page, 300, c.top - 6), 0) << "above the bar's top face";
+    }
 }
 
 TEST_F(GameLoopTest, GrowthSparesTheSafelane) {

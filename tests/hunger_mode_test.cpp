@@ -90,6 +90,27 @@ TEST_F(HungerModeTest, StepsColoursAndBarFollowTheLevel) {
     }
 }
 
+TEST_F(HungerModeTest, CgaBarSitsBelowItsBoardAndTheBlueComesBack) {
+    start(gametest::Display::CGA);
+    game.level = 1;
+    game.dir_x = 1;
+    game.dir_y = 0;
+    martini_at(0, 3);
+    apply_cell_effect();
+    ASSERT_EQ(steps_.size(), 3u);
+    EXPECT_EQ(steps_[0].background, 4);
+    EXPECT_EQ(steps_[1].background, 2);
+    EXPECT_EQ(steps_[2].background, 7);
+    EXPECT_EQ(background(), 1);
+    // 335 and 345 of the 350-line screen, divided by 1.75: the solid bar covers y 191 to 197.
+    constexpr int PROBE_X = 100;
+    for (int y = 188; y <= 200; ++y) {
+        SCOPED_TRACE(testing::Message() << "y " << y);
+        const bool in_bar = y >= 191 && y <= 197;
+        EXPECT_EQ(pc::page_pixel(pc::active_page(), PROBE_X, y) != 0, in_bar);
+    }
+}
+
 TEST_F(HungerModeTest, EatsObjectsForPointsWithoutTheirEffects) {
     game.dir_x = 0;
     game.dir_y = 1;

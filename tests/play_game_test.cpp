@@ -131,6 +131,45 @@ TEST_F(PlayGameTest, TickTakesItsDelayAndClick) {
     const double tick_ms = double(ends[2] - ends[1]) / double(pc::NS_PER_MS);
     EXPECT_GE(tick_ms, 6 + 6 + 2 + 392);
     EXPECT_LT(tick_ms, 6 + 6 + 2 + 392 + 5);
+    // With no button down, the click is the tick's only sound.
+    std::vector<pc::SpeakerEvent> third;
+    for (const pc::SpeakerEvent& event : backend_.events)
+        if (event.at_ns > ends[1] && event.at_ns <= ends[2])
+            third.push_back(event);
+    EXPECT_EQ(gametest::tones_hz(third), gametest::heard({2240}));
+    ASSERT_EQ(third.size(), 2u);
+    EXPECT_FALSE(third[1].on);
+    EXPECT_NEAR(double(third[1].at_ns - third[0].at_ns) / double(pc::NS_PER_MS), 2.0, 0.1);
+}
+
+TEST_F(PlayGameTest, OnlyCtrlWithAltEndsTheGame) {
+    struct Case {
+        const char* name;
+        std::uint8_t held_after_first_tick;
+        std::size_t ticks;
+    };
+    const Case cases[] = {
+        {"Ctrl alone", pc::SHIFT_CTRL, 3},
+        {"Alt alone", pc::SHIFT_ALT, 3},
+        {"Ctrl and Alt", pc::SHIFT_CTRL | pc::SHIFT_ALT, 1},
+        {"Ctrl, Alt and Left Shift", pc::SHIFT_CTRL | pc::SHIFT_ALT | pc::SHIFT_LEFT, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(Display::EGA);
+        watch_ = Watch{};
+        game.dir_x = 1;
+        game.dir_y = 0;
+        watch_.at_tick = [held = c.held_after_first_tick](int tick) {
+            if (tick == 1)
+                pc::keyboard_set_shift_state(held);
+            if (tick == 3)
+                pc::keyboard_set_shift_state(pc::SHIFT_CTRL | pc::SHIFT_ALT);
+        };
+        play_game();
+        pc::keyboard_set_shift_state(0);
+        EXPECT_EQ(watch_.ticks.size(), c.ticks);
+    }
 }
 
 TEST_F(PlayGameTest, GameEndsWithTheLastWorm) {
@@ -181,8 +220,19 @@ TEST_F(PlayGameTest, GameScreenOnBothAdapters) {
             EXPECT_EQ(image_at(game.worm_col, game.worm_row), WORM_HEAD);
             EXPECT_EQ(image_at(game.worm_col - 1, game.worm_row), WORM_TRAIL);
             EXPECT_EQ(pc::visual_page(), pc::active_page());
+            // Left of the board: the red background on EGA, the frame line on CGA.
+            const int page = pc::active_page();
             if (adapter == 0) {
                 EXPECT_EQ(pc::page_pixel(1, 0, 0), 14);
+                EXPECT_EQ(pc::page_pixel(page, 5, 100), 4);
+                bool page0_blank = true;
+                for (int y = 0; y < pc::EGA_HEIGHT; ++y)
+                    for (int x = 0; x < pc::SCREEN_WIDTH; ++x)
+                        page0_blank = page0_blank && pc::page_pixel(0, x, y) == 0;
+                EXPECT_TRUE(page0_blank) << "the game is composed on page 1 only";
+            } else {
+                EXPECT_EQ(pc::page_pixel(page, 8, 100), 1);
+                EXPECT_EQ(pc::page_pixel(page, 7, 100), 0);
             }
             pc::keyboard_set_shift_state(pc::SHIFT_CTRL | pc::SHIFT_ALT);
         };

@@ -258,6 +258,7 @@ TEST_F(ShapeFileTest, OpensOnlyTheFileOfTheAdapterInUse) {
             }
         }
         EXPECT_EQ(load(c), 3);
+        EXPECT_EQ(pc::video_mode(), pc::VideoMode::TEXT) << "the message stands on the text screen";
     }
 }
 

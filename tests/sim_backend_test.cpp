@@ -79,11 +79,31 @@ TEST_F(SimBackendTest, TypedKeysComeFiftyMillisecondsApart) {
 
 TEST_F(SimBackendTest, KeypadFollowsNumLock) {
     start("key KP8\nnumlock off\nkey KP8\nkey KP5\nwait 10\nnumlock on\nkey KP2\n");
-    EXPECT_EQ(take_keys(), (Keys{{'8', 0x48}, {0, 0x48}, {0, 0x4C}}));
+    EXPECT_EQ(take_keys(), (Keys{{'8', 0x48}, {0, 0x48}}));
     EXPECT_EQ(bioskey(2) & pc::SHIFT_NUM_LOCK, 0);
     delay(10);
     EXPECT_NE(bioskey(2) & pc::SHIFT_NUM_LOCK, 0);
     EXPECT_EQ(getch(), '2');
+}
+
+TEST_F(SimBackendTest, HeldShiftTurnsTheKeypadTheOtherWay) {
+    struct Case {
+        const char* script;
+        Keys keys;
+    };
+    const Case cases[] = {
+        {"key KP8\nkey KP5\n", {{'8', 0x48}, {'5', 0x4C}}},
+        {"down RShift\nkey KP8\nkey KP5\n", {{0, 0x48}}},
+        {"down LShift\ndown KP4\nup LShift\nkey KP4\n", {{0, 0x4B}, {'4', 0x4B}}},
+        {"numlock off\ndown RShift\nkey KP8\nkey KP5\n", {{'8', 0x48}, {'5', 0x4C}}},
+        {"numlock off\nkey KP8\nkey KP5\n", {{0, 0x48}}},
+        {"down RShift\nkey Up\n", {{0, 0x48}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        start(c.script);
+        EXPECT_EQ(take_keys(), c.keys);
+    }
 }
 
 TEST_F(SimBackendTest, NumLockIsOnAtStart) {

@@ -23,8 +23,8 @@ TEST(SimKeys, NamesGiveBiosKeystrokes) {
         {"F1", true, 0, 0x3B},       {"F10", true, 0, 0x44},      {"F12", true, 0, 0x86},
         {"enter", true, 0x0D, 0x1C}, {"KP0", true, '0', 0x52},    {"KP1", true, '1', 0x4F},
         {"KP5", true, '5', 0x4C},    {"KP9", true, '9', 0x49},    {"KP8", false, 0, 0x48},
-        {"KP5", false, 0, 0x4C},     {"KP0", false, 0, 0x52},     {"a", true, 'a', 0x1E},
-        {"Q", true, 'Q', 0x10},      {"1", true, '1', 0x02},      {"#", true, '#', 0x04},
+        {"KP0", false, 0, 0x52},     {"a", true, 'a', 0x1E},      {"Q", true, 'Q', 0x10},
+        {"1", true, '1', 0x02},      {"#", true, '#', 0x04},
     };
     for (const NamedCase& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.num_lock ? " NumLock on" : " NumLock off"));
@@ -33,6 +33,11 @@ TEST(SimKeys, NamesGiveBiosKeystrokes) {
         EXPECT_EQ(key->ascii, c.ascii);
         EXPECT_EQ(key->scan, c.scan);
     }
+}
+
+TEST(SimKeys, KeypadCentreWithoutDigitsGivesNoKeystroke) {
+    EXPECT_FALSE(sim::key_by_name("KP5", false).has_value());
+    EXPECT_TRUE(sim::is_key_name("KP5"));
 }
 
 TEST(SimKeys, UnknownNamesAreNoKeys) {

@@ -90,6 +90,18 @@ TEST(AdapterChoice, MessagesAndExitStatusOne) {
     }
 }
 
+TEST(StartupOrder, AMissingShapeFileEndsTheRunBeforeTheTopFortyIsLoaded) {
+    for (const char* word : {"EGA", "CGA"}) {
+        SCOPED_TRACE(word);
+        simtest::SimRun run = simtest::run_sim({.words = {word}, .copy_shapes = false});
+        EXPECT_EQ(run.status, 3);
+        EXPECT_FALSE(run.has_file("kelvox.t40")) << "the Top Forty comes after the shapes";
+    }
+    simtest::SimRun run = simtest::run_sim({.script = "close\n", .words = {"EGA"}});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.has_file("kelvox.t40")) << "with the shapes, the Top Forty is created";
+}
+
 // In-process runs in a directory of their own, to look at what start-up fixed.
 class StartupRun : public ::testing::Test {
   protected:

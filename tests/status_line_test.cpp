@@ -30,6 +30,48 @@ class StatusLineTest : public GameTest {
     }
 };
 
+TEST_F(StatusLineTest, EachFieldErasesItsRectangleAndDrawsItsValue) {
+    struct Case {
+        const char* name;
+        void (*show)();
+        void (*set)();
+        const char* text;
+        int left, right; // the erased columns, on rows 1 to 8
+    };
+    const Case cases[] = {
+        {"score", show_score, [] { game.score = 1234567; }, "1234567", 48, 104},
+        {"one-digit score", show_score, [] { game.score = 7; }, "7", 48, 104},
+        {"8-digit score", show_score, [] { game.score = 12345678; }, "12345678", 48, 111},
+        {"level", show_level, [] { game.level = 123; }, "123", 168, 192},
+        {"5-digit level", show_level, [] { game.level = 32767; }, "32767", 168, 207},
+        {"forcefields", show_forcefields, [] { game.forcefields = 10; }, "10", 304, 320},
+        {"worms", show_worms, [] { game.worms_left = 3; }, "3", 400, 416},
+    };
+    // A backdrop in a colour no field uses shows what each erase covers.
+    constexpr int BACKDROP = 2;
+    for (const Display display : {Display::EGA, Display::CGA}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << c.name << (display == Display::EGA ? " EGA" : " CGA"));
+            start(display);
+            setfillstyle(SOLID_FILL, BACKDROP);
+            bar(0, 0, 649, 8);
+            c.set();
+            c.show();
+            const std::vector<std::uint8_t> drawn = status_pixels();
+
+            start(display);
+            setfillstyle(SOLID_FILL, BACKDROP);
+            bar(0, 0, 649, 8);
+            setfillstyle(SOLID_FILL, profile.status_bar_colour);
+            bar(c.left, 1, c.right, 8);
+            setcolor(1);
+            outtextxy(c.left, 1, c.text);
+            EXPECT_TRUE(drawn == status_pixels());
+        }
+    }
+}
+
 // Within a game the score and the level only grow, and the screen is cleared at its start.
 TEST_F(StatusLineTest, LaterValuesLeaveNoStaleDigits) {
     struct Case {

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "frame/globals.h"
+#include "game/sounds.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/random.h"
 #include "platform/speaker.h"
 #include "screens/screens.h"
 #include "support/screen_pc.h"
@@ -238,6 +240,42 @@ TEST_P(TitleSequence, WaitPlaysRandomTonesWithSoundOn) {
     EXPECT_LT(span_ms, 99 * 15.0 * 1.1);
     EXPECT_LT(lowest_hz, 3000.0);
     EXPECT_GT(highest_hz, 20000.0);
+}
+
+TEST_P(TitleSequence, WaitDrawsTheColourBeforeTheToneOnEgaAndOnlyTheToneOnCga) {
+    constexpr unsigned SEED = 4321;
+    sound_on = 1;
+    dos::srand(SEED);
+    machine.key_at_ms(15000, 'z');
+    play_title_sequence();
+
+    // The wait's tones follow the warble's nosound and end with the last one.
+    const std::vector<pc::SpeakerEvent>& events = machine.backend.speaker;
+    ASSERT_GT(events.size(), 2u);
+    ASSERT_FALSE(events.back().on);
+    std::size_t start = events.size() - 1;
+    while (start > 0 && events[start - 1].on)
+        --start;
+    std::vector<std::uint16_t> heard;
+    for (std::size_t i = start; i + 1 < events.size(); ++i)
+        heard.push_back(events[i].pit_divisor);
+    ASSERT_GT(heard.size(), 100u);
+
+    // The same generator again: the warble's limit, then per step colour (EGA) and tone.
+    dos::srand(SEED);
+    random_below(100);
+    std::vector<std::uint16_t> expected;
+    while (expected.size() < heard.size()) {
+        if (ega())
+            random_below(13);
+        const auto tone_hz = unsigned(random_below(24000));
+        if (tone_hz < pc::SOUND_MIN_HZ)
+            continue;
+        const auto divisor = std::uint16_t(pc::PIT_HZ / tone_hz);
+        if (expected.empty() || expected.back() != divisor)
+            expected.push_back(divisor);
+    }
+    EXPECT_EQ(heard, expected);
 }
 
 } // namespace

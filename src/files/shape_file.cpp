@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int ADAPTER_CGA = 1;
 constexpr int EXIT_NO_SHAPE_FILE = 3;
 
 struct ShapeFileName {

@@ -12,13 +12,6 @@
 
 namespace {
 
-// Text attribute colours.
-constexpr int BLACK = 0;
-constexpr int BLUE = 1;
-constexpr int RED = 4;
-constexpr int LIGHT_GREY = 7;
-constexpr int YELLOW = 14;
-
 constexpr char BLANK_ROW[] = "                                                                "
                              "                ";
 constexpr char TITLE_ROW[] =
@@ -99,7 +92,7 @@ void show_top_forty(int with_prompt) {
     hide_text_cursor();
     textbackground(BLUE);
     clrscr();
-    textbackground(LIGHT_GREY);
+    textbackground(LIGHTGRAY);
     textcolor(BLACK);
     const char* const banner[] = {BLANK_ROW, TITLE_ROW, BLANK_ROW};
     for (int row = 1; row <= 3; ++row) {

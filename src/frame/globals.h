@@ -3,6 +3,12 @@
 
 #include <cstdint>
 
+#include "platform/graphics.h"
+
+// Values of adapter once it is chosen.
+constexpr std::int16_t ADAPTER_EGA = 0;
+constexpr std::int16_t ADAPTER_CGA = 1;
+
 inline std::int16_t adapter = -1;       // -1 automatic; after start-up 0 EGA, 1 CGA
 inline std::int16_t sound_on = 1;       // 0: silent
 inline std::int16_t keyboard_mode = 1;  // 1 keyboard steers, 0 joystick
@@ -23,8 +29,8 @@ struct DisplayProfile {
     float y_divisor; // y coordinates given for the 350-line screen are divided by it, truncated
 };
 
-constexpr DisplayProfile EGA_PROFILE{3, 1, 18, 17, 21, 10, 14, 1.0f};
-constexpr DisplayProfile CGA_PROFILE{1, 4, 14, 12, 10, 12, 0, 1.75f};
+constexpr DisplayProfile EGA_PROFILE{EGA, EGAHI, 18, 17, 21, 10, 14, 1.0f};
+constexpr DisplayProfile CGA_PROFILE{CGA, CGAHI, 14, 12, 10, 12, 0, 1.75f};
 
 inline DisplayProfile profile = EGA_PROFILE;
 

@@ -20,13 +20,6 @@
 
 namespace {
 
-// Text attribute colours.
-constexpr int BLUE = 1;
-constexpr int GREEN = 2;
-constexpr int CYAN = 3;
-constexpr int RED = 4;
-constexpr int YELLOW = 14;
-
 constexpr int LINE_COLUMN = 30;
 constexpr int ROW_ABOVE_LINES = 10; // line n stands on row 10 + n
 constexpr int TITLE_ROW = 10;

@@ -18,14 +18,9 @@ namespace {
 
 constexpr int EXIT_NO_ADAPTER = 1;
 constexpr std::int16_t ADAPTER_AUTOMATIC = -1;
-constexpr std::int16_t ADAPTER_EGA = 0;
-constexpr std::int16_t ADAPTER_CGA = 1;
 constexpr std::int16_t START_SAFELANE_COL = 22;
 
-// Video BIOS: interrupt, services, and the cursor start line that switches the cursor off.
-constexpr int VIDEO_BIOS = 0x10;
-constexpr std::uint8_t SET_CURSOR_SHAPE = 0x01;
-constexpr std::uint8_t READ_CURSOR = 0x03;
+// The cursor's start and end line that switch the hardware cursor off.
 constexpr std::uint8_t CURSOR_OFF_LINE = 0x20;
 
 // Whole-word comparison, ignoring the case of ASCII letters only.
@@ -105,13 +100,13 @@ void shut_graphics() {
 
 void hide_text_cursor() {
     REGS regs{};
-    regs.h.ah = READ_CURSOR;
+    regs.h.ah = pc::VIDEO_READ_CURSOR;
     regs.h.bh = 0;
-    int86(VIDEO_BIOS, &regs, &regs);
-    regs.h.ah = SET_CURSOR_SHAPE;
+    int86(pc::VIDEO_BIOS_INTERRUPT, &regs, &regs);
+    regs.h.ah = pc::VIDEO_SET_CURSOR_SHAPE;
     regs.h.ch = CURSOR_OFF_LINE;
     regs.h.cl = CURSOR_OFF_LINE;
-    int86(VIDEO_BIOS, &regs, &regs);
+    int86(pc::VIDEO_BIOS_INTERRUPT, &regs, &regs);
 }
 
 int kelvox_main(const std::vector<std::string>& words) {

@@ -151,7 +151,7 @@ void game_over_banner() {
     setbkcolor(BANNER_BACKGROUND);
     setfillstyle(CLOSE_DOT_FILL, BANNER_FILL_COLOUR);
     const int pitch = profile.text_line_pitch;
-    if (adapter == 1) {
+    if (adapter == ADAPTER_CGA) {
         bar3d(BANNER_LEFT, 6 * pitch, BANNER_RIGHT, 8 * pitch + 7, 12, 4);
         outtextxy(BANNER_LEFT, 7 * pitch, BANNER_TEXT);
     } else {

@@ -49,7 +49,7 @@ void reset_game_state() {
 
 void draw_game_screen() {
     setgraphmode(graph_mode);
-    if (adapter == 1) {
+    if (adapter == ADAPTER_CGA) {
         setbkcolor(CGA_BACKGROUND);
     } else {
         // The screen is composed on page 1 while page 0 shows.
@@ -61,7 +61,7 @@ void draw_game_screen() {
     show_counters();
     setcolor(adapter + 4);
     show_status_labels();
-    if (adapter == 1) {
+    if (adapter == ADAPTER_CGA) {
         setcolor(1);
         rectangle(8, 9, 630, 178);
     } else {

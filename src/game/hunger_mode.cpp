@@ -88,5 +88,5 @@ void hunger_mode() {
         nosound();
     }
     draw_empty_bar();
-    setbkcolor(adapter == 1 ? 1 : 0);
+    setbkcolor(adapter == ADAPTER_CGA ? 1 : 0);
 }

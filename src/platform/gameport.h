@@ -35,6 +35,7 @@ struct JoystickState {
 void set_joystick(const JoystickState& state);
 JoystickState joystick();
 
+// Back to power-on: no joystick, one-shots idle.
 void reset_gameport();
 
 } // namespace pc

@@ -19,9 +19,11 @@ constexpr std::size_t image_size(int width, int height, int planes) {
 }
 
 enum class VideoMode { TEXT, GRAPHICS };
+// Whether the screen is in the text mode or the graphics mode now.
 VideoMode video_mode();
 // Height of the graphics mode (350 or 200); 0 before initgraph.
 int graphics_height();
+// The page that drawing goes to, and the page that is shown.
 int active_page();
 int visual_page();
 // Palette index of a pixel of a page (0 outside the screen).
@@ -29,6 +31,7 @@ std::uint8_t page_pixel(int page, int x, int y);
 // Palette entry i of the present mode as 0xRRGGBB.
 std::uint32_t palette_rgb(int index);
 
+// Back to power-on: no driver registered, the library closed.
 void reset_graphics();
 
 } // namespace pc
@@ -64,28 +67,38 @@ int registerbgidriver(int driver);
 void initgraph(int* driver, int* mode, const char* path);
 // Result of the last initgraph: grOk or negative; reading resets it to grOk.
 int graphresult();
+// Back to the text mode, then the library closed; drawing does nothing afterwards.
 void closegraph();
 // Enters graphics: screen cleared, default palette, background 0, colour and solid fill colour
 // the mode's maximum, text size 1, page 0 active and shown.
 void setgraphmode(int mode);
 // Back to the text mode; the library stays open. In text mode already: nothing changes.
 void restorecrtmode();
+// The active page cleared to palette entry 0 (the background).
 void cleardevice();
 // Palette entry 0 becomes colour 0..15 at once, recolouring what is drawn in it.
 void setbkcolor(int colour);
+// Colour of text, lines and outlines; on CGA every non-zero colour is the foreground.
 void setcolor(int colour);
+// Pattern and colour of bar and bar3d; a pattern's clear bits show the background.
 void setfillstyle(int pattern, int colour);
 // Filled rectangle without outline, corners inclusive, clipped at the screen edges.
 void bar(int left, int top, int right, int bottom);
-// bar with an outline and, when topflag is set, a top face of the given depth.
+// bar, then in the drawing colour its outline, a side of the given depth and, when topflag is
+// set, the top face.
 void bar3d(int left, int top, int right, int bottom, int depth, int topflag);
+// Outline in the drawing colour, corners inclusive, clipped.
 void rectangle(int left, int top, int right, int bottom);
+// Straight line in the drawing colour, both ends included, clipped.
 void line(int x1, int y1, int x2, int y2);
+// One pixel in colour, clipped.
 void putpixel(int x, int y, int colour);
 // Draws an image of the library's layout; never reads past image, whatever its header says.
 void putimage(int left, int top, std::span<const std::uint8_t> image, int op);
+// Text size 1..13 (sizes beyond are taken as the nearest); only the 8x8 font, left to right.
 void settextstyle(int font, int direction, int size);
 // 8x8 glyphs scaled by the text size, glyph pixels only, top-left at (x, y).
 void outtextxy(int x, int y, const char* text);
+// Page 0 or 1 (EGA only) to draw on, and to show; a page the mode lacks is ignored.
 void setactivepage(int page);
 void setvisualpage(int page);

@@ -31,9 +31,11 @@ struct Keystroke {
 bool keyboard_push(Keystroke key);
 // Backend side: the whole shift-state byte as the host holds it now.
 void keyboard_set_shift_state(std::uint8_t bits);
+// The shift-state byte, and the keystrokes waiting, as they stand (for tests and captures).
 std::uint8_t keyboard_shift_state();
 int keyboard_buffered();
 
+// Back to power-on: buffer empty, no key held.
 void reset_keyboard();
 
 } // namespace pc

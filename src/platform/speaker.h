@@ -29,6 +29,7 @@ constexpr double pit_frequency_hz(std::uint16_t pit_divisor) {
 bool speaker_on();
 std::uint16_t speaker_divisor();
 
+// Back to power-on: speaker off.
 void reset_speaker();
 
 } // namespace pc

@@ -9,6 +9,11 @@ namespace pc {
 constexpr int TEXT_COLS = 80;
 constexpr int TEXT_ROWS = 25;
 
+// The video BIOS interrupt and the two cursor services that int86 serves.
+constexpr int VIDEO_BIOS_INTERRUPT = 0x10;
+constexpr std::uint8_t VIDEO_SET_CURSOR_SHAPE = 0x01;
+constexpr std::uint8_t VIDEO_READ_CURSOR = 0x03;
+
 // Attribute byte: bits 0-3 foreground, 4-6 background, 7 blink.
 struct TextCell {
     std::uint8_t ch;
@@ -34,6 +39,26 @@ void reset_text_screen();
 void text_mode_set();
 
 } // namespace pc
+
+// Colour numbers of the text attribute (and of the default graphics palette).
+enum TextColour : int {
+    BLACK,
+    BLUE,
+    GREEN,
+    CYAN,
+    RED,
+    MAGENTA,
+    BROWN,
+    LIGHTGRAY,
+    DARKGRAY,
+    LIGHTBLUE,
+    LIGHTGREEN,
+    LIGHTCYAN,
+    LIGHTRED,
+    LIGHTMAGENTA,
+    YELLOW,
+    WHITE,
+};
 
 // Whole screen to spaces in the current colours; cursor to 1,1.
 void clrscr();

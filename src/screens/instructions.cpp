@@ -148,7 +148,7 @@ constexpr EgaObjectText EGA_OBJECT_TEXTS[] = {
 constexpr int KIND_COUNT = BARREN_AREA + 1;
 
 bool on_cga() {
-    return adapter == 1;
+    return adapter == ADAPTER_CGA;
 }
 
 int line_y(int line) {

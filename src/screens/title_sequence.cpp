@@ -93,7 +93,7 @@ constexpr NoticeLine NOTICE_LINES[] = {
 };
 
 bool on_cga() {
-    return adapter == 1;
+    return adapter == ADAPTER_CGA;
 }
 
 void draw(const Placed& placed, const char* text) {

@@ -1,12 +1,15 @@
 #include "platform/sdl/sdl_backend.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/clock.h"
+#include "platform/graphics.h"
 #include "platform/sdl/audio_output.h"
 #include "platform/sdl/frame_mailbox.h"
 #include "platform/sdl/host_input.h"
 #include "platform/speaker.h"
+#include "platform/textscreen.h"
 
 namespace sdl {
 namespace {
@@ -16,6 +19,8 @@ namespace {
 constexpr std::int64_t REANCHOR_BEHIND_NS = 100 * std::int64_t(pc::NS_PER_MS);
 // Pictures handed to the window at most this often: 60 a second.
 constexpr std::int64_t FRAME_INTERVAL_NS = 1'000'000'000 / 60;
+// How often the screen is looked at while the text cursor shows: well within its blink.
+constexpr std::int64_t CURSOR_LOOK_NS = 50 * std::int64_t(pc::NS_PER_MS);
 // Status of a program ended by closing its window.
 constexpr int CLOSED_WINDOW_STATUS = 0;
 
@@ -53,19 +58,33 @@ void SdlBackend::end_if_closed() {
     }
 }
 
+// A changed screen is posted at most 60 times a second. The text cursor blinks on the emulated
+// clock without a change being marked, so while it shows the screen is looked at again now and
+// then, and posted when it looks different.
 void SdlBackend::post_frame_if_due(std::int64_t now_host) {
     if (frames_ == nullptr) {
         return;
     }
     const std::uint64_t generation = pc::video_generation();
-    frame_waiting_ = generation != posted_generation_;
-    if (!frame_waiting_ || now_host < next_frame_host_) {
+    const bool changed = generation != posted_generation_;
+    const bool cursor_shows = pc::video_mode() == pc::VideoMode::TEXT && pc::cursor_visible();
+    frame_waiting_ = changed || cursor_shows;
+    frame_due_host_ =
+        changed ? next_frame_host_ : std::max(next_frame_host_, next_cursor_look_host_);
+    if (!frame_waiting_ || now_host < frame_due_host_) {
         return;
     }
     pc::capture_frame(scratch_);
-    frames_->post(scratch_);
     posted_generation_ = generation;
-    frame_waiting_ = false;
+    next_cursor_look_host_ = now_host + CURSOR_LOOK_NS;
+    frame_waiting_ = cursor_shows;
+    frame_due_host_ = next_cursor_look_host_;
+    if (!changed && scratch_.width == shown_.width && scratch_.height == shown_.height &&
+        scratch_.pixels == shown_.pixels) {
+        return;
+    }
+    shown_ = scratch_;
+    frames_->post(scratch_);
     next_frame_host_ = now_host + FRAME_INTERVAL_NS;
 }
 
@@ -84,11 +103,15 @@ void SdlBackend::wait_until(pc::Nanoseconds deadline) {
     }
     const std::int64_t target = host_time_of(deadline);
     while (!exit_thrown_) {
+        // Emulated time runs along with the wait, so that a picture taken meanwhile (a blinking
+        // cursor) shows its moment.
+        const std::int64_t passed = std::max<std::int64_t>(0, now - anchor_host_);
+        pc::advance_clock_to(std::min(deadline, anchor_emulated_ + pc::Nanoseconds(passed)));
         post_frame_if_due(now);
         if (now >= target) {
             break;
         }
-        const std::int64_t wake_at = frame_waiting_ ? std::min(target, next_frame_host_) : target;
+        const std::int64_t wake_at = frame_waiting_ ? std::min(target, frame_due_host_) : target;
         std::unique_lock lock(wake_mutex_);
         if (close_requested_) {
             break;

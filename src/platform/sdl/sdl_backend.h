@@ -48,8 +48,11 @@ class SdlBackend : public pc::Backend {
 
     std::uint64_t posted_generation_ = 0;
     bool frame_waiting_ = false;
+    std::int64_t frame_due_host_ = 0;
     std::int64_t next_frame_host_ = 0;
+    std::int64_t next_cursor_look_host_ = 0;
     pc::Frame scratch_;
+    pc::Frame shown_; // the picture posted last
 
     std::mutex wake_mutex_;
     std::condition_variable wake_;

@@ -99,7 +99,7 @@ bool SimBackend::run_command(const ScriptLine& line) {
         due_ns_ = now + line.ms * pc::NS_PER_MS;
         return true;
     case Command::KEY:
-        press(*key_by_name(line.text, num_lock_));
+        press_named(line.text);
         return true;
     case Command::TYPE:
         press(*keystroke_for_char(line.text[typed_++]));
@@ -184,12 +184,19 @@ void SimBackend::press(const pc::Keystroke& key) {
     pc::keyboard_push(key);
 }
 
+void SimBackend::press_named(const std::string& name) {
+    // As on the PC, a held Shift turns the keypad the other way from NumLock.
+    const bool shift_held = (held_bits_ & (pc::SHIFT_LEFT | pc::SHIFT_RIGHT)) != 0;
+    if (auto key = key_by_name(name, num_lock_ != shift_held))
+        press(*key);
+}
+
 void SimBackend::set_held(const ScriptLine& line, bool down) {
     HeldKey held = held_key_by_name(line.text);
     if (held == HeldKey::NONE) {
         // An ordinary key gives its keystroke as it goes down; letting it go gives nothing.
         if (down)
-            press(*key_by_name(line.text, num_lock_));
+            press_named(line.text);
         return;
     }
     if (down)

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "platform/backend.h"
@@ -47,6 +48,8 @@ class SimBackend : public pc::Backend {
     bool run_command(const ScriptLine& line);
     bool run_until(const ScriptLine& line, bool met);
     void press(const pc::Keystroke& key);
+    // The keystroke of a key name as the keyboard's state now gives it (none for some keys).
+    void press_named(const std::string& name);
     void set_held(const ScriptLine& line, bool down);
     void update_shift_state();
     // The earliest time at which the script has something to do, or UINT64_MAX.

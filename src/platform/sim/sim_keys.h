@@ -14,8 +14,9 @@ namespace sim {
 enum class HeldKey { NONE, LEFT_SHIFT, RIGHT_SHIFT, CTRL, ALT };
 
 // The keystroke of a key name ("Enter", "F1", "KP7", or one printable character); the keypad
-// digits follow num_lock. Nothing for a name that is no key.
-std::optional<pc::Keystroke> key_by_name(const std::string& name, bool num_lock);
+// types digits when keypad_digits (NumLock, inverted while a Shift is held). Nothing for a name
+// that is no key, nor for the keypad's 5 when it types no digit: the BIOS stores none for it.
+std::optional<pc::Keystroke> key_by_name(const std::string& name, bool keypad_digits);
 // Whether name is a key or one of the held shift keys.
 bool is_key_name(const std::string& name);
 // The shift key of a name (LShift, RShift, Ctrl, Alt), or NONE.
