@@ -2,36 +2,40 @@
 
 #include <array>
 
+#include "platform/codepage437.h"
+#include "platform/us_keyboard.h"
+
 namespace sdl {
 namespace {
 
 using pc::Keystroke;
 
-// Scan codes of the keys the translation treats one by one.
-constexpr std::uint8_t SCAN_ESC = 0x01;
-constexpr std::uint8_t SCAN_BACKSPACE = 0x0E;
-constexpr std::uint8_t SCAN_TAB = 0x0F;
-constexpr std::uint8_t SCAN_ENTER = 0x1C;
-constexpr std::uint8_t SCAN_SLASH = 0x35;
-constexpr std::uint8_t SCAN_KEYPAD_STAR = 0x37;
-constexpr std::uint8_t SCAN_F1 = 0x3B;
-constexpr std::uint8_t SCAN_F10 = 0x44;
-constexpr std::uint8_t SCAN_KEYPAD_MINUS = 0x4A;
-constexpr std::uint8_t SCAN_KEYPAD_5 = 0x4C;
-constexpr std::uint8_t SCAN_KEYPAD_PLUS = 0x4E;
-constexpr std::uint8_t SCAN_INSERT = 0x52;
-constexpr std::uint8_t SCAN_F11 = 0x57;
-constexpr std::uint8_t SCAN_F12 = 0x58;
-constexpr std::uint8_t SCAN_DIGIT_1 = 0x02;
-constexpr std::uint8_t SCAN_DIGIT_0 = 0x0B;
-constexpr std::uint8_t SCAN_MINUS = 0x0C;
-constexpr std::uint8_t SCAN_EQUALS = 0x0D;
+using pc::SCAN_BACKSPACE;
+using pc::SCAN_ENTER;
+using pc::SCAN_ESC;
+using pc::SCAN_F1;
+using pc::SCAN_F10;
+using pc::SCAN_F11;
+using pc::SCAN_F12;
+using pc::SCAN_INS;
+using pc::SCAN_KEYPAD_5;
+using pc::SCAN_KEYPAD_MINUS;
+using pc::SCAN_KEYPAD_PLUS;
+using pc::SCAN_KEYPAD_STAR;
+using pc::SCAN_TAB;
+using pc::TypingKey;
+
+// Typing keys the translation treats one by one.
+constexpr std::uint8_t SCAN_SLASH = pc::typing_key_for('/')->scan;
+constexpr std::uint8_t SCAN_DIGIT_1 = pc::typing_key_for('1')->scan;
+constexpr std::uint8_t SCAN_DIGIT_0 = pc::typing_key_for('0')->scan;
+constexpr std::uint8_t SCAN_MINUS = pc::typing_key_for('-')->scan;
+constexpr std::uint8_t SCAN_EQUALS = pc::typing_key_for('=')->scan;
 
 // Extended codes the BIOS gives for shifted function keys and Alt digits.
 constexpr std::uint8_t SHIFT_F1_CODE = 0x54;
 constexpr std::uint8_t CTRL_F1_CODE = 0x5E;
 constexpr std::uint8_t ALT_F1_CODE = 0x68;
-constexpr std::uint8_t F11_CODE = 0x85; // F12 0x86; Shift 0x87, Ctrl 0x89, Alt 0x8B for F11
 constexpr std::uint8_t ALT_DIGIT_1_CODE = 0x78;
 constexpr std::uint8_t ALT_MINUS_CODE = 0x82;
 constexpr std::uint8_t ALT_EQUALS_CODE = 0x83;
@@ -39,85 +43,38 @@ constexpr std::uint8_t ALT_EQUALS_CODE = 0x83;
 constexpr char ASCII_ESC = 27;
 constexpr char ASCII_DEL = 127;
 
-// The typing keys of the US layout: scan code, character, character with Shift.
-struct TypingKey {
-    std::uint8_t scan;
-    char base;
-    char shifted;
-};
-constexpr std::array<TypingKey, 48> US_TYPING_KEYS{{
-    {0x02, '1', '!'}, {0x03, '2', '@'},  {0x04, '3', '#'}, {0x05, '4', '$'}, {0x06, '5', '%'},
-    {0x07, '6', '^'}, {0x08, '7', '&'},  {0x09, '8', '*'}, {0x0A, '9', '('}, {0x0B, '0', ')'},
-    {0x0C, '-', '_'}, {0x0D, '=', '+'},  {0x10, 'q', 'Q'}, {0x11, 'w', 'W'}, {0x12, 'e', 'E'},
-    {0x13, 'r', 'R'}, {0x14, 't', 'T'},  {0x15, 'y', 'Y'}, {0x16, 'u', 'U'}, {0x17, 'i', 'I'},
-    {0x18, 'o', 'O'}, {0x19, 'p', 'P'},  {0x1A, '[', '{'}, {0x1B, ']', '}'}, {0x1E, 'a', 'A'},
-    {0x1F, 's', 'S'}, {0x20, 'd', 'D'},  {0x21, 'f', 'F'}, {0x22, 'g', 'G'}, {0x23, 'h', 'H'},
-    {0x24, 'j', 'J'}, {0x25, 'k', 'K'},  {0x26, 'l', 'L'}, {0x27, ';', ':'}, {0x28, '\'', '"'},
-    {0x29, '`', '~'}, {0x2B, '\\', '|'}, {0x2C, 'z', 'Z'}, {0x2D, 'x', 'X'}, {0x2E, 'c', 'C'},
-    {0x2F, 'v', 'V'}, {0x30, 'b', 'B'},  {0x31, 'n', 'N'}, {0x32, 'm', 'M'}, {0x33, ',', '<'},
-    {0x34, '.', '>'}, {0x35, '/', '?'},  {0x39, ' ', ' '},
+// Ctrl with a keypad key that has an extended code: scan code, code.
+constexpr std::array<std::pair<std::uint8_t, std::uint8_t>, 6> CTRL_KEYPAD_CODES{{
+    {pc::SCAN_HOME, 0x77},
+    {pc::SCAN_PGUP, 0x84},
+    {pc::SCAN_LEFT, 0x73},
+    {pc::SCAN_RIGHT, 0x74},
+    {pc::SCAN_END, 0x75},
+    {pc::SCAN_PGDN, 0x76},
 }};
 
-// Keypad keys: scan code, character with NumLock, extended code with Ctrl (0: none).
-struct KeypadKey {
-    std::uint8_t scan;
-    char numeric;
-    std::uint8_t ctrl_code;
-};
-constexpr std::array<KeypadKey, 11> KEYPAD_KEYS{{
-    {0x47, '7', 0x77}, // Home
-    {0x48, '8', 0},    // Up
-    {0x49, '9', 0x84}, // PgUp
-    {0x4B, '4', 0x73}, // Left
-    {0x4C, '5', 0},
-    {0x4D, '6', 0x74}, // Right
-    {0x4F, '1', 0x75}, // End
-    {0x50, '2', 0},    // Down
-    {0x51, '3', 0x76}, // PgDn
-    {0x52, '0', 0},    // Ins
-    {0x53, '.', 0},    // Del
+// Ctrl with a typing key that has a control character: the key's plain character, the character.
+constexpr std::array<std::pair<char, std::uint8_t>, 7> CTRL_PUNCTUATION{{
+    {'[', 0x1B},
+    {']', 0x1D},
+    {'\\', 0x1C},
+    {'-', 0x1F},
+    {'6', 0x1E},
+    {'2', 0x00},
+    {' ', 0x20},
 }};
 
-// Ctrl with a typing key that has a control character: scan code, character.
-constexpr std::array<std::pair<std::uint8_t, std::uint8_t>, 7> CTRL_PUNCTUATION{{
-    {0x1A, 0x1B},
-    {0x1B, 0x1D},
-    {0x2B, 0x1C},
-    {0x0C, 0x1F},
-    {0x07, 0x1E},
-    {0x03, 0x00},
-    {0x39, 0x20},
-}};
-
-const TypingKey* typing_key(std::uint8_t scan) {
-    for (const TypingKey& key : US_TYPING_KEYS) {
-        if (key.scan == scan) {
-            return &key;
+std::optional<std::uint8_t> ctrl_keypad_code(std::uint8_t scan) {
+    for (const auto& [key_scan, code] : CTRL_KEYPAD_CODES) {
+        if (key_scan == scan) {
+            return code;
         }
     }
-    return nullptr;
-}
-
-const KeypadKey* keypad_key(std::uint8_t scan) {
-    for (const KeypadKey& key : KEYPAD_KEYS) {
-        if (key.scan == scan) {
-            return &key;
-        }
-    }
-    return nullptr;
-}
-
-std::uint8_t us_scan_of(std::uint8_t ch) {
-    for (const TypingKey& key : US_TYPING_KEYS) {
-        if (std::uint8_t(key.base) == ch || std::uint8_t(key.shifted) == ch) {
-            return key.scan;
-        }
-    }
-    return 0;
+    return std::nullopt;
 }
 
 bool is_letter_key(const TypingKey& key) {
-    return key.base >= 'a' && key.base <= 'z';
+    return key.plain >= 'a' && key.plain <= 'z';
 }
 
 std::optional<Keystroke> extended(std::uint8_t code) {
@@ -129,8 +86,9 @@ std::optional<Keystroke> function_key(std::uint8_t scan, const Modifiers& mods) 
     const std::uint8_t index =
         f11_or_f12 ? std::uint8_t(scan - SCAN_F11) : std::uint8_t(scan - SCAN_F1);
     if (f11_or_f12) {
+        // Past pc::F11_CODE and pc::F12_CODE: F11 with Shift 0x87, with Ctrl 0x89, with Alt 0x8B.
         const int step = mods.alt ? 6 : mods.ctrl ? 4 : mods.shift ? 2 : 0;
-        return extended(std::uint8_t(F11_CODE + step + index));
+        return extended(std::uint8_t(pc::F11_CODE + step + index));
     }
     const std::uint8_t first = mods.alt     ? ALT_F1_CODE
                                : mods.ctrl  ? CTRL_F1_CODE
@@ -140,12 +98,13 @@ std::optional<Keystroke> function_key(std::uint8_t scan, const Modifiers& mods) 
 }
 
 // The keypad's digit keys and the grey editing keys share scan codes; the grey ones never type.
-std::optional<Keystroke> keypad(const KeypadKey& key, bool grey, const Modifiers& mods) {
+std::optional<Keystroke> keypad(const pc::KeypadKey& key, bool grey, const Modifiers& mods) {
     if (mods.alt) {
         return std::nullopt;
     }
     if (mods.ctrl) {
-        return key.ctrl_code != 0 ? extended(key.ctrl_code) : std::nullopt;
+        const std::optional<std::uint8_t> code = ctrl_keypad_code(key.scan);
+        return code ? extended(*code) : std::nullopt;
     }
     if (!grey && mods.num_lock != mods.shift) {
         return Keystroke{std::uint8_t(key.numeric), key.scan};
@@ -173,10 +132,10 @@ std::optional<Keystroke> typing_with_ctrl_or_alt(const TypingKey& key, const Mod
         return std::nullopt;
     }
     if (is_letter_key(key)) {
-        return Keystroke{std::uint8_t(key.base - 'a' + 1), key.scan};
+        return Keystroke{std::uint8_t(key.plain - 'a' + 1), key.scan};
     }
-    for (const auto& [scan, ch] : CTRL_PUNCTUATION) {
-        if (scan == key.scan) {
+    for (const auto& [plain, ch] : CTRL_PUNCTUATION) {
+        if (plain == key.plain) {
             return Keystroke{ch, key.scan};
         }
     }
@@ -204,11 +163,12 @@ std::uint8_t shift_state_byte(const HeldKeys& held) {
 }
 
 std::optional<Keystroke> KeyboardTranslator::key_down(PcKey key, const Modifiers& mods) {
-    const KeypadKey* pad = keypad_key(key.scan);
-    const TypingKey* typing = key.extended ? nullptr : typing_key(key.scan);
-    const bool handled_here = pad != nullptr || typing != nullptr || key.scan == SCAN_ESC ||
-                              key.scan == SCAN_BACKSPACE || key.scan == SCAN_TAB ||
-                              key.scan == SCAN_ENTER || (key.extended && key.scan == SCAN_SLASH) ||
+    const std::optional<pc::KeypadKey> pad = pc::keypad_key_at(key.scan);
+    const std::optional<TypingKey> typing =
+        key.extended ? std::nullopt : pc::typing_key_at(key.scan);
+    const bool handled_here = pad || typing || key.scan == SCAN_ESC || key.scan == SCAN_BACKSPACE ||
+                              key.scan == SCAN_TAB || key.scan == SCAN_ENTER ||
+                              (key.extended && key.scan == SCAN_SLASH) ||
                               key.scan == SCAN_KEYPAD_STAR || key.scan == SCAN_KEYPAD_MINUS ||
                               key.scan == SCAN_KEYPAD_PLUS ||
                               (key.scan >= SCAN_F1 && key.scan <= SCAN_F10) ||
@@ -219,12 +179,12 @@ std::optional<Keystroke> KeyboardTranslator::key_down(PcKey key, const Modifiers
     typed_scan_ = key.scan;
     text_taken_ = true;
     std::optional<Keystroke> stroke;
-    if (pad != nullptr) {
+    if (pad) {
         stroke = keypad(*pad, key.extended, mods);
-        if (stroke && stroke->ascii == 0 && stroke->scan == SCAN_INSERT) {
+        if (stroke && stroke->ascii == 0 && stroke->scan == SCAN_INS) {
             insert_on_ = !insert_on_;
         }
-    } else if (typing != nullptr) {
+    } else if (typing) {
         if (mods.altgr || (!mods.ctrl && !mods.alt)) {
             text_taken_ = false; // the host's text input brings the character
         } else {
@@ -263,12 +223,12 @@ std::optional<Keystroke> KeyboardTranslator::text(char32_t code_point) {
     if (text_taken_) {
         return std::nullopt;
     }
-    const std::optional<std::uint8_t> ch = cp437_from_unicode(code_point);
-    if (!ch || *ch < std::uint8_t(' ') || *ch == std::uint8_t(ASCII_DEL)) {
+    const int ch = pc::unicode_to_cp437(code_point);
+    if (ch < ' ' || ch == ASCII_DEL) {
         return std::nullopt;
     }
-    const std::uint8_t us_scan = us_scan_of(*ch);
-    return Keystroke{*ch, us_scan != 0 ? us_scan : typed_scan_};
+    const std::optional<TypingKey> us_key = pc::typing_key_for(char(ch));
+    return Keystroke{std::uint8_t(ch), us_key ? us_key->scan : typed_scan_};
 }
 
 } // namespace sdl

@@ -41,9 +41,6 @@ struct HeldKeys {
 
 std::uint8_t shift_state_byte(const HeldKeys& held);
 
-// Code page 437 byte of a Unicode character; none when the code page lacks it.
-std::optional<std::uint8_t> cp437_from_unicode(char32_t code_point);
-
 // Turns key-downs and the host's typed text into keystrokes. A character key makes its keystroke
 // from the text that follows it (so each layout types its own letters); every other key, and any
 // key with Ctrl or Alt, makes it from the key, and the text the host sends for it is dropped.
