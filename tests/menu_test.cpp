@@ -273,6 +273,21 @@ TEST_F(MenuPass, HighlightFollowsTheChoiceInItsColours) {
     }
 }
 
+TEST_F(MenuPass, ArrowThatLeavesAScreenMovesTheHighlightInTheNextPass) {
+    backend.time_limit_ns = 10'000 * pc::NS_PER_MS; // a screen left waiting fails the test
+    menu_choice = 3;
+    backend.at(10 * pc::NS_PER_MS, [] { pc::keyboard_push({13, 28}); });
+    // Down answers the Top Forty's wait with its first code; its second stays for the menu.
+    backend.at(1500 * pc::NS_PER_MS, [] { pc::keyboard_push({0, 80}); });
+    run_menu_pass();
+    EXPECT_EQ(last_wait_result, 0) << "the first code of an extended key";
+
+    backend.at(pc::now_ns() + 100 * pc::NS_PER_MS, [] { pc::keyboard_push({13, 28}); });
+    run_menu_pass();
+    EXPECT_EQ(menu_choice, 4);
+    EXPECT_EQ(keyboard_mode, 0) << "line 4 was chosen";
+}
+
 // The stick held at y for the given span from the given time.
 void hold_stick(test::ScriptedBackend& backend, float y, pc::Nanoseconds from_ns,
                 pc::Nanoseconds until_ns) {

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int SCREEN_BLUE = 1;
-constexpr int SCREEN_RED = 4;
 constexpr int LINE_COL = 11;
 constexpr int TITLE_ROW = 1;
 constexpr char TITLE[] = "                   Joystick Calibration                     ";
@@ -86,9 +84,9 @@ JoystickCalibration calibration_thresholds(const CalibrationReadings& r) {
 }
 
 void calibrate_joystick() {
-    textbackground(SCREEN_BLUE);
+    textbackground(BLUE);
     clrscr();
-    textbackground(SCREEN_RED);
+    textbackground(RED);
     write_line(TITLE_ROW, TITLE);
 
     std::array<std::int16_t, CALIBRATION_STEPS.size() + 1> counts{};
