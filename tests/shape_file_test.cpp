@@ -5,6 +5,7 @@
 #include "platform/graphics.h"
 #include "shape_format.h"
 #include "support/graphics_fixture.h"
+#include "support/scratch_dir.h"
 #include "support/sim_runner.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -159,19 +161,14 @@ class ShapeFileTest : public test::GraphicsFixture {
   protected:
     void SetUp() override {
         test::GraphicsFixture::SetUp();
-        saved_dir_ = fs::current_path();
+        scratch_.emplace();
         saved_adapter_ = adapter;
         saved_profile_ = profile;
-        std::string pattern = (fs::temp_directory_path() / "kelvox-shapes-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        fs::current_path(dir_);
     }
     void TearDown() override {
         adapter = saved_adapter_;
         profile = saved_profile_;
-        fs::current_path(saved_dir_);
-        fs::remove_all(dir_);
+        scratch_.reset();
         test::GraphicsFixture::TearDown();
     }
 
@@ -189,10 +186,9 @@ class ShapeFileTest : public test::GraphicsFixture {
 
     static Bytes buffers() { return Bytes(std::begin(shape_buffers), std::end(shape_buffers)); }
 
-    fs::path dir_;
+    std::optional<ScratchDir> scratch_;
 
   private:
-    fs::path saved_dir_;
     std::int16_t saved_adapter_ = 0;
     DisplayProfile saved_profile_{};
 };

@@ -1,6 +1,7 @@
 // Start-up: the command words, the adapter choice and its messages, what start-up fixes.
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/graphics.h"
 #include "platform/textscreen.h"
 #include "sim/simulation.h"
+#include "support/scratch_dir.h"
 #include "support/sim_runner.h"
 
 namespace {
@@ -105,17 +107,9 @@ TEST(StartupOrder, AMissingShapeFileEndsTheRunBeforeTheTopFortyIsLoaded) {
 // In-process runs in a directory of their own, to look at what start-up fixed.
 class StartupRun : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "kelvox-startup-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
-    }
+    void SetUp() override { scratch_.emplace(); }
     void TearDown() override {
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(dir_);
+        scratch_.reset();
         reset_program_flags();
     }
     int run(const std::string& script, std::vector<std::string> words) {
@@ -126,8 +120,7 @@ class StartupRun : public ::testing::Test {
     }
 
   private:
-    std::filesystem::path dir_;
-    std::filesystem::path previous_;
+    std::optional<ScratchDir> scratch_;
 };
 
 struct ProfileCase {
