@@ -1,5 +1,6 @@
 // Writes kelvox.ega and kelvox.cga from the XPM pictures in assets/ega and assets/cga.
 // Usage: mkshapes ASSETS_DIR OUTPUT_DIR
+#include "files/shape_file.h"
 #include "shape_format.h"
 
 #include <cstdio>
@@ -13,10 +14,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int SHAPE_COUNT = 27;
-constexpr std::size_t RECORD_BYTES = 280;
+constexpr std::size_t RECORD_BYTES = SHAPE_RECORD_BYTES;
 // The loader keeps 279 bytes of a record.
-constexpr std::size_t BUFFER_BYTES = 279;
+constexpr std::size_t BUFFER_BYTES = SHAPE_BUFFER_BYTES;
 
 struct AdapterFiles {
     shapes::Adapter adapter;

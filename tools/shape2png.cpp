@@ -1,6 +1,7 @@
 // Shows a shape file as a PNG contact sheet: its 27 images in index order, and below them the
 // head (image 0) drawn with AND over every object and the Barren Area, as the game draws it.
 // Usage: shape2png SHAPE_FILE OUTPUT.png [--ega|--cga]   (default: from the file's extension)
+#include "files/shape_file.h"
 #include "platform/display.h"
 #include "shape_format.h"
 
@@ -14,9 +15,8 @@
 
 namespace {
 
-constexpr int SHAPE_COUNT = 27;
-constexpr std::size_t RECORD_BYTES = 280;
-constexpr std::size_t BUFFER_BYTES = 279;
+constexpr std::size_t RECORD_BYTES = SHAPE_RECORD_BYTES;
+constexpr std::size_t BUFFER_BYTES = SHAPE_BUFFER_BYTES;
 constexpr int SHEET_COLUMNS = 12;
 constexpr int FIRST_OBJECT = 4;
 constexpr int LAST_ANDED = 15;
