@@ -81,7 +81,6 @@ void Presenter::upload() {
         if (source_ == nullptr) {
             return;
         }
-        SDL_SetTextureScaleMode(source_, SDL_ScaleModeNearest);
         source_w_ = frame_.width;
         source_h_ = frame_.height;
     }
@@ -118,9 +117,13 @@ void Presenter::redraw() {
         const SDL_Rect target{picture.x, picture.y, picture.w, picture.h};
         const int sharp_w = source_w_ * whole_scale(picture.w, source_w_);
         const int sharp_h = source_h_ * whole_scale(picture.h, source_h_);
+        const bool whole = sharp_w == picture.w && sharp_h == picture.h;
+        // A sharp copy enlarged by one both ways would equal the frame: blending straight from the
+        // frame gives the same picture and saves a pass.
+        const bool blend_source = !whole && sharp_w == source_w_ && sharp_h == source_h_;
+        SDL_SetTextureScaleMode(source_, blend_source ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         SDL_Texture* sharp = nullptr;
-        if ((sharp_w != picture.w || sharp_h != picture.h) &&
-            SDL_RenderTargetSupported(renderer_)) {
+        if (!whole && !blend_source && SDL_RenderTargetSupported(renderer_)) {
             sharp = sharp_texture(sharp_w, sharp_h);
         }
         if (sharp != nullptr && SDL_SetRenderTarget(renderer_, sharp) == 0) {

@@ -83,7 +83,12 @@ void SdlBackend::post_frame_if_due(std::int64_t now_host) {
         scratch_.pixels == shown_.pixels) {
         return;
     }
-    shown_ = scratch_;
+    // Only a cursor look compares with the picture posted last; other pictures skip the copy.
+    if (cursor_shows) {
+        shown_ = scratch_;
+    } else {
+        shown_.width = 0;
+    }
     frames_->post(scratch_);
     next_frame_host_ = now_host + FRAME_INTERVAL_NS;
 }
