@@ -1,0 +1,69 @@
+// The speaker's sound on the host's audio device: changes stamped in host time are played a fixed
+// latency later, at their exact sample.
+#pragma once
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/sdl/square_wave.h"
+
+namespace sdl {
+
+class AudioOutput {
+  public:
+    // Opens the default device; false (and silence) when there is none.
+    bool open();
+    void close();
+    ~AudioOutput() { close(); }
+
+    // Program thread: the speaker changes at host time host_ns.
+    void speaker_change(std::int64_t host_ns, bool on, double tone_hz);
+
+    // For measurements: host time at which the latest onset's first sample leaves for the
+    // device, and the host time it was stamped with (0 before any).
+    std::int64_t last_onset_sent_ns() const { return last_onset_sent_ns_; }
+    std::int64_t last_onset_stamp_ns() const { return last_onset_stamp_ns_; }
+    // Time between a change's stamp and its sample leaving for the device.
+    std::int64_t lead_ns() const { return lead_ns_; }
+    // Time a sample spends in the device's buffer after that.
+    std::int64_t device_buffer_ns() const { return device_buffer_ns_; }
+
+  private:
+    struct Change {
+        std::int64_t host_ns;
+        bool on;
+        double tone_hz;
+    };
+    struct Onset {
+        double at_sample;
+        std::int64_t stamp_ns;
+    };
+    static void callback(void* self, Uint8* stream, int length);
+    void fill(float* out, int count);
+
+    SDL_AudioDeviceID device_ = 0;
+    int rate_hz_ = 0;
+    std::unique_ptr<SquareWave> wave_;
+    std::int64_t lead_ns_ = 0;
+    std::int64_t device_buffer_ns_ = 0;
+
+    std::mutex mutex_;
+    std::vector<Change> pending_;
+    std::vector<Change> taken_;
+
+    // Audio thread: host time at which the present callback was expected.
+    std::int64_t expected_callback_ns_ = 0;
+    double sample_ns_ = 0.0; // host time per sample as the device takes them
+    bool clock_set_ = false;
+    std::deque<Onset> onsets_;
+    std::atomic<std::int64_t> last_onset_sent_ns_{0};
+    std::atomic<std::int64_t> last_onset_stamp_ns_{0};
+};
+
+} // namespace sdl

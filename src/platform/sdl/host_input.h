@@ -1,0 +1,36 @@
+// Host input on its way from the window's thread to the program's: keystrokes, the shift state
+// and the joystick, in the order they happened.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "platform/gameport.h"
+#include "platform/keyboard.h"
+
+namespace sdl {
+
+class HostInputQueue {
+  public:
+    void push_keystroke(pc::Keystroke key);
+    void push_shift_state(std::uint8_t bits);
+    void push_joystick(const pc::JoystickState& state);
+    // Program thread: hands everything that arrived to the emulated PC.
+    void drain_into_pc();
+
+  private:
+    struct Input {
+        enum class Kind { KEYSTROKE, SHIFT_STATE, JOYSTICK } kind;
+        pc::Keystroke key{};
+        std::uint8_t shift_bits = 0;
+        pc::JoystickState stick{};
+    };
+    void push(const Input& input);
+
+    std::mutex mutex_;
+    std::vector<Input> pending_;
+    std::vector<Input> draining_;
+};
+
+} // namespace sdl

@@ -1,0 +1,63 @@
+// Host keys and typed text as the BIOS keystrokes of a US PC keyboard; no host library involved.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/keyboard.h"
+
+namespace sdl {
+
+// A key by its position: the US PC keyboard's scan code (set 1), extended for the grey keys that
+// the keyboard sends with an E0 prefix (arrows and editing block, keypad Enter and /, right Ctrl
+// and Alt).
+struct PcKey {
+    std::uint8_t scan;
+    bool extended = false;
+};
+
+// What is held or locked at the moment of a key-down.
+struct Modifiers {
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;   // left Alt: makes Alt keystrokes
+    bool altgr = false; // right Alt: left to the host layout, which types with it
+    bool num_lock = false;
+};
+
+// The keys behind the shift-state byte, each tracked from its own key.
+struct HeldKeys {
+    bool left_shift = false;
+    bool right_shift = false;
+    bool left_ctrl = false;
+    bool right_ctrl = false;
+    bool left_alt = false;
+    bool right_alt = false;
+    bool scroll_lock = false;
+    bool num_lock = false;
+    bool caps_lock = false;
+    bool insert = false;
+};
+
+std::uint8_t shift_state_byte(const HeldKeys& held);
+
+// Code page 437 byte of a Unicode character; none when the code page lacks it.
+std::optional<std::uint8_t> cp437_from_unicode(char32_t code_point);
+
+// Turns key-downs and the host's typed text into keystrokes. A character key makes its keystroke
+// from the text that follows it (so each layout types its own letters); every other key, and any
+// key with Ctrl or Alt, makes it from the key, and the text the host sends for it is dropped.
+class KeyboardTranslator {
+  public:
+    std::optional<pc::Keystroke> key_down(PcKey key, const Modifiers& mods);
+    std::optional<pc::Keystroke> text(char32_t code_point);
+    // Toggled by Ins, as the BIOS does.
+    bool insert_on() const { return insert_on_; }
+
+  private:
+    std::uint8_t typed_scan_ = 0;
+    bool text_taken_ = false;
+    bool insert_on_ = false;
+};
+
+} // namespace sdl

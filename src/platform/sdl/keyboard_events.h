@@ -1,0 +1,37 @@
+// The window's key and text events as BIOS keystrokes and shift states for the program.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/sdl/host_input.h"
+#include "platform/sdl/key_translation.h"
+
+namespace sdl {
+
+// The US PC key at a host key's position; none for keys the PC keyboard lacks.
+std::optional<PcKey> pc_key_at(SDL_Scancode scancode);
+
+class KeyboardEvents {
+  public:
+    explicit KeyboardEvents(HostInputQueue& input) : input_(input) {}
+
+    void key_down(const SDL_KeyboardEvent& event);
+    void key_up(const SDL_KeyboardEvent& event);
+    void text(const char* utf8);
+    // Keys released while the window was not looking are not held any more.
+    void focus_lost();
+
+  private:
+    void track(SDL_Scancode scancode, bool down);
+    void send_shift_state();
+
+    HostInputQueue& input_;
+    KeyboardTranslator translator_;
+    HeldKeys held_;
+    std::optional<std::uint8_t> sent_shift_state_;
+};
+
+} // namespace sdl

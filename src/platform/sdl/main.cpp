@@ -1,0 +1,156 @@
+// kelvox: the program on its own thread; this thread handles the window and presents pictures.
+#include <SDL.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "frame/startup.h"
+#include "platform/backend.h"
+#include "platform/sdl/audio_output.h"
+#include "platform/sdl/frame_mailbox.h"
+#include "platform/sdl/gamepad.h"
+#include "platform/sdl/host_input.h"
+#include "platform/sdl/keyboard_events.h"
+#include "platform/sdl/presenter.h"
+#include "platform/sdl/sdl_backend.h"
+
+namespace {
+
+// How long the window's thread sleeps without events: paces the search for plugged-in joysticks.
+constexpr int IDLE_WAIT_MS = 250;
+
+int run_program(const std::vector<std::string>& words) {
+    try {
+        return kelvox_main(words);
+    } catch (const pc::ProgramExit& exit) {
+        return exit.status;
+    }
+}
+
+// Alt+Enter and F11 toggle full screen, F12 takes a screenshot; the program never sees them.
+bool window_key(const SDL_KeyboardEvent& key, sdl::Presenter& presenter) {
+    const SDL_Scancode code = key.keysym.scancode;
+    const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
+    if ((enter && (key.keysym.mod & KMOD_ALT) != 0) || code == SDL_SCANCODE_F11) {
+        if (key.repeat == 0) {
+            presenter.toggle_fullscreen();
+        }
+        return true;
+    }
+    if (code == SDL_SCANCODE_F12) {
+        if (key.repeat == 0) {
+            presenter.save_screenshot();
+        }
+        return true;
+    }
+    return false;
+}
+
+struct Window {
+    sdl::Presenter& presenter;
+    sdl::KeyboardEvents& keys;
+    sdl::Gamepad& pad;
+    sdl::SdlBackend& backend;
+    Uint32 program_ended_event;
+};
+
+// Returns false once the program has ended.
+bool handle(const SDL_Event& event, Window& window) {
+    switch (event.type) {
+    case SDL_QUIT:
+        window.backend.request_close();
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            window.keys.focus_lost();
+        } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                   event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+            window.presenter.redraw();
+        }
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+        window.presenter.redraw();
+        break;
+    case SDL_KEYDOWN:
+        if (!window_key(event.key, window.presenter)) {
+            window.keys.key_down(event.key);
+        }
+        break;
+    case SDL_KEYUP:
+        window.keys.key_up(event.key);
+        break;
+    case SDL_TEXTINPUT:
+        window.keys.text(event.text.text);
+        break;
+    default:
+        if (event.type == window.program_ended_event) {
+            return false;
+        }
+        window.pad.handle(event);
+        break;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    if (SDL_Init(SDL_INIT_EVENTS) != 0) {
+        return run_program(words);
+    }
+    int status = 0;
+    {
+        sdl::HostInputQueue input;
+        sdl::AudioOutput audio;
+        const bool sound = audio.open();
+        sdl::Presenter presenter;
+        const bool window_open = presenter.open();
+        sdl::FrameMailbox frames;
+        const Uint32 frame_event = SDL_RegisterEvents(2);
+        const Uint32 program_ended_event = frame_event + 1;
+        const auto push_event = [](Uint32 type) {
+            SDL_Event event{};
+            event.type = type;
+            SDL_PushEvent(&event);
+        };
+        sdl::SdlBackend backend(input, sound ? &audio : nullptr, window_open ? &frames : nullptr,
+                                [&] { push_event(frame_event); });
+        pc::install_backend(&backend);
+        if (!window_open) {
+            status = run_program(words); // ends at the adapter choice
+        } else {
+            sdl::Gamepad pad(input);
+            pad.start();
+            sdl::KeyboardEvents keys(input);
+            SDL_StartTextInput();
+            std::atomic<int> program_status = 0;
+            std::thread program([&] {
+                program_status = run_program(words);
+                push_event(program_ended_event);
+            });
+            Window window{presenter, keys, pad, backend, program_ended_event};
+            pc::Frame frame;
+            bool running = true;
+            while (running) {
+                SDL_Event event;
+                if (SDL_WaitEventTimeout(&event, IDLE_WAIT_MS) == 0) {
+                    continue;
+                }
+                do {
+                    running = handle(event, window) && running;
+                } while (SDL_PollEvent(&event) != 0);
+                if (frames.take(frame)) {
+                    presenter.show(frame);
+                }
+            }
+            program.join();
+            status = program_status;
+        }
+        pc::install_backend(nullptr);
+    }
+    SDL_Quit();
+    return status;
+}

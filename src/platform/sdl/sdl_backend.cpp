@@ -1,0 +1,115 @@
+#include "platform/sdl/sdl_backend.h"
+
+#include <chrono>
+
+#include "platform/clock.h"
+#include "platform/sdl/audio_output.h"
+#include "platform/sdl/frame_mailbox.h"
+#include "platform/sdl/host_input.h"
+#include "platform/speaker.h"
+
+namespace sdl {
+namespace {
+
+// A host this far behind the emulated clock (a suspended laptop, a stopped debugger) starts
+// afresh from now instead of rushing through the missed time.
+constexpr std::int64_t REANCHOR_BEHIND_NS = 100 * std::int64_t(pc::NS_PER_MS);
+// Pictures handed to the window at most this often: 60 a second.
+constexpr std::int64_t FRAME_INTERVAL_NS = 1'000'000'000 / 60;
+// Status of a program ended by closing its window.
+constexpr int CLOSED_WINDOW_STATUS = 0;
+
+} // namespace
+
+std::int64_t host_now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+SdlBackend::SdlBackend(HostInputQueue& input, AudioOutput* audio, FrameMailbox* frames,
+                       std::function<void()> frame_posted)
+    : input_(input), audio_(audio), frames_(frames), frame_posted_(std::move(frame_posted)),
+      anchor_host_(host_now_ns()), anchor_emulated_(pc::now_ns()) {}
+
+bool SdlBackend::has_adapter(pc::Adapter) {
+    return frames_ != nullptr;
+}
+
+std::int64_t SdlBackend::host_time_of(pc::Nanoseconds emulated) const {
+    return anchor_host_ + (std::int64_t(emulated) - std::int64_t(anchor_emulated_));
+}
+
+void SdlBackend::request_close() {
+    close_requested_ = true;
+    const std::lock_guard lock(wake_mutex_);
+    wake_.notify_all();
+}
+
+// Thrown once; waits after it pass at once, so that the program's own ending runs its course.
+void SdlBackend::end_if_closed() {
+    if (close_requested_ && !exit_thrown_) {
+        exit_thrown_ = true;
+        throw pc::ProgramExit{CLOSED_WINDOW_STATUS};
+    }
+}
+
+void SdlBackend::post_frame_if_due(std::int64_t now_host) {
+    if (frames_ == nullptr) {
+        return;
+    }
+    const std::uint64_t generation = pc::video_generation();
+    frame_waiting_ = generation != posted_generation_;
+    if (!frame_waiting_ || now_host < next_frame_host_) {
+        return;
+    }
+    pc::capture_frame(scratch_);
+    frames_->post(scratch_);
+    posted_generation_ = generation;
+    frame_waiting_ = false;
+    next_frame_host_ = now_host + FRAME_INTERVAL_NS;
+    frame_posted_();
+}
+
+void SdlBackend::poll_input() {
+    end_if_closed();
+    input_.drain_into_pc();
+    post_frame_if_due(host_now_ns());
+}
+
+void SdlBackend::wait_until(pc::Nanoseconds deadline) {
+    end_if_closed();
+    std::int64_t now = host_now_ns();
+    if (now - host_time_of(deadline) > REANCHOR_BEHIND_NS) {
+        anchor_host_ = now;
+        anchor_emulated_ = deadline;
+    }
+    const std::int64_t target = host_time_of(deadline);
+    while (!exit_thrown_) {
+        post_frame_if_due(now);
+        if (now >= target) {
+            break;
+        }
+        const std::int64_t wake_at = frame_waiting_ ? std::min(target, next_frame_host_) : target;
+        std::unique_lock lock(wake_mutex_);
+        if (close_requested_) {
+            break;
+        }
+        wake_.wait_until(lock,
+                         std::chrono::steady_clock::time_point(std::chrono::nanoseconds(wake_at)));
+        lock.unlock();
+        now = host_now_ns();
+    }
+    input_.drain_into_pc();
+    pc::advance_clock_to(deadline);
+    end_if_closed();
+}
+
+void SdlBackend::speaker_event(const pc::SpeakerEvent& event) {
+    if (audio_ != nullptr) {
+        audio_->speaker_change(host_time_of(event.at_ns), event.on,
+                               event.on ? pc::pit_frequency_hz(event.pit_divisor) : 0.0);
+    }
+}
+
+} // namespace sdl

@@ -1,0 +1,63 @@
+// The real machine behind the emulated PC: waits on the host's clock, host input, the window's
+// picture and the speaker's sound.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+
+#include "platform/backend.h"
+#include "platform/display.h"
+
+namespace sdl {
+
+class AudioOutput;
+class FrameMailbox;
+class HostInputQueue;
+
+// Host monotonic time in nanoseconds.
+std::int64_t host_now_ns();
+
+class SdlBackend : public pc::Backend {
+  public:
+    // The window's part (mailbox and frame_posted) is absent when no window could be opened;
+    // audio is absent without a sound device.
+    SdlBackend(HostInputQueue& input, AudioOutput* audio, FrameMailbox* frames,
+               std::function<void()> frame_posted);
+
+    bool has_adapter(pc::Adapter adapter) override;
+    void wait_until(pc::Nanoseconds deadline) override;
+    void poll_input() override;
+    void speaker_event(const pc::SpeakerEvent& event) override;
+
+    // Window's thread: the window was closed; the program ends at its next wait or poll.
+    void request_close();
+
+  private:
+    std::int64_t host_time_of(pc::Nanoseconds emulated) const;
+    void post_frame_if_due(std::int64_t now_host);
+    void end_if_closed();
+
+    HostInputQueue& input_;
+    AudioOutput* audio_;
+    FrameMailbox* frames_;
+    std::function<void()> frame_posted_;
+
+    // Emulated time anchor_emulated_ happened at host time anchor_host_.
+    std::int64_t anchor_host_;
+    pc::Nanoseconds anchor_emulated_;
+
+    std::uint64_t posted_generation_ = 0;
+    bool frame_waiting_ = false;
+    std::int64_t next_frame_host_ = 0;
+    pc::Frame scratch_;
+
+    std::mutex wake_mutex_;
+    std::condition_variable wake_;
+    std::atomic<bool> close_requested_{false};
+    bool exit_thrown_ = false;
+};
+
+} // namespace sdl
