@@ -111,6 +111,21 @@ TEST_F(HungerModeTest, CgaBarSitsBelowItsBoardAndTheBlueComesBack) {
     }
 }
 
+TEST_F(HungerModeTest, CgaGetsItsGameBackgroundBack) {
+    start(gametest::Display::CGA);
+    setbkcolor(1);
+    const std::uint32_t game_background = pc::palette_rgb(0);
+    game.dir_x = 0;
+    game.dir_y = 1;
+    martini_at(0, 12);
+    apply_cell_effect();
+    EXPECT_EQ(pc::palette_rgb(0), game_background);
+    EXPECT_EQ(game.worm_row, 1) << "wrapped at the CGA board's 14 rows";
+    // The bar below the CGA board: 335 and 345 become 191 and 197.
+    EXPECT_NE(pc::page_pixel(pc::active_page(), 300, 194), 0);
+    EXPECT_EQ(pc::page_pixel(pc::active_page(), 300, 185), 0);
+}
+
 TEST_F(HungerModeTest, EatsObjectsForPointsWithoutTheirEffects) {
     game.dir_x = 0;
     game.dir_y = 1;
