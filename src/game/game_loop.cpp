@@ -25,7 +25,6 @@ constexpr unsigned TICK_CLICK_MS = 2;
 constexpr int QUIT_KEYS = pc::SHIFT_CTRL | pc::SHIFT_ALT;
 
 constexpr int PAUSE_STEPS = 202;
-constexpr int PAUSE_BAR_LEFT = 9;
 constexpr int PAUSE_BAR_RIGHT = 630;
 constexpr int PAUSE_BAR_DEPTH = 5;
 constexpr int PAUSE_BAR_COLOUR = 4;
@@ -162,17 +161,22 @@ void clear_board() {
     }
 }
 
+void draw_countdown_bar(int hatch_right) {
+    setfillstyle(SOLID_FILL, PAUSE_BAR_COLOUR);
+    pause_bar(PAUSE_BAR_RIGHT);
+    if (hatch_right < PAUSE_BAR_LEFT)
+        return;
+    setfillstyle(HATCH_FILL, PAUSE_HATCH_COLOUR);
+    pause_bar(hatch_right);
+}
+
 void pause_game() {
     for (int n = PAUSE_STEPS; n >= 1; --n) {
-        setfillstyle(SOLID_FILL, PAUSE_BAR_COLOUR);
-        pause_bar(PAUSE_BAR_RIGHT);
-        setfillstyle(HATCH_FILL, PAUSE_HATCH_COLOUR);
-        pause_bar(n * PAUSE_STEP_PIXELS + PAUSE_BAR_LEFT);
+        draw_countdown_bar(n * PAUSE_STEP_PIXELS + PAUSE_BAR_LEFT);
         sound_if_on(PAUSE_CLICK_HZ);
         delay(PAUSE_STEP_MS);
         nosound();
     }
-    setfillstyle(SOLID_FILL, PAUSE_BAR_COLOUR);
-    pause_bar(PAUSE_BAR_RIGHT);
+    draw_countdown_bar(BAR_ALL_RED);
     game.pause_available = 0;
 }

@@ -3,9 +3,14 @@
 
 #include <cstdint>
 
-// The pause and hunger bars below the board, in y of the 350-line screen.
+// The countdown bar below the board (pause and hunger mode), in y of the 350-line screen.
 constexpr int PAUSE_BAR_TOP = 335;
 constexpr int PAUSE_BAR_BOTTOM = 345;
+constexpr int PAUSE_BAR_LEFT = 9;
+constexpr int BAR_ALL_RED = -1; // a hatch_right that leaves the bar all red
+
+// The bar all red, then hatched yellow up to hatch_right unless that lies left of the bar.
+void draw_countdown_bar(int hatch_right);
 
 void play_game();
 // The wait closing a tick, shorter as the level deepens and the cycle goes on.

@@ -19,30 +19,12 @@ namespace {
 constexpr int HUNGER_BACKGROUND = 6;
 // The backgrounds of the last three steps, n = 3, 2, 1.
 constexpr int LAST_STEP_BACKGROUNDS[3] = {7, 2, 4};
-constexpr int BAR_COLOUR = 4;
-constexpr int BAR_HATCH_COLOUR = 14;
-constexpr int BAR_LEFT = 9;
-constexpr int BAR_RIGHT = 630;
-constexpr int BAR_DEPTH = 5;
 // The hatched part shrinks by this much a step once fewer steps than BAR_FULL_STEPS are left.
 constexpr int BAR_STEP_PIXELS = 12;
 constexpr int BAR_FULL_STEPS = 50;
 constexpr unsigned STEP_MS = 350;
 constexpr int STEP_CLICK_HZ = 20;
 constexpr unsigned STEP_CLICK_MS = 3;
-
-void draw_empty_bar() {
-    setfillstyle(SOLID_FILL, BAR_COLOUR);
-    bar3d(BAR_LEFT, profile_y(PAUSE_BAR_TOP), BAR_RIGHT, profile_y(PAUSE_BAR_BOTTOM), BAR_DEPTH, 1);
-}
-
-void draw_countdown_bar(int n) {
-    draw_empty_bar();
-    setfillstyle(HATCH_FILL, BAR_HATCH_COLOUR);
-    const int m = std::min(n, BAR_FULL_STEPS);
-    bar3d(BAR_LEFT, profile_y(PAUSE_BAR_TOP), m * BAR_STEP_PIXELS + BAR_LEFT,
-          profile_y(PAUSE_BAR_BOTTOM), BAR_DEPTH, 1);
-}
 
 } // namespace
 
@@ -81,12 +63,12 @@ void hunger_mode() {
             game.score += std::uint32_t((c - 3) * 100);
             show_score();
         }
-        draw_countdown_bar(n);
+        draw_countdown_bar(std::min(n, BAR_FULL_STEPS) * BAR_STEP_PIXELS + PAUSE_BAR_LEFT);
         delay(STEP_MS);
         sound_if_on(STEP_CLICK_HZ);
         delay(STEP_CLICK_MS);
         nosound();
     }
-    draw_empty_bar();
+    draw_countdown_bar(BAR_ALL_RED);
     setbkcolor(adapter == ADAPTER_CGA ? 1 : 0);
 }
