@@ -5,13 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/globals.h"
-#include "frame/menu.h"
+#include "base/globals.h"
 #include "input/joystick.h"
+#include "input/waits.h"
 #include "platform/clock.h"
 #include "platform/gameport.h"
 #include "platform/keyboard.h"
 #include "platform/textscreen.h"
+#include "program/menu.h"
 #include "support/emulated_pc_fixture.h"
 #include "support/sim_runner.h"
 

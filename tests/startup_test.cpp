@@ -6,12 +6,14 @@
 #include <unistd.h>
 #include <vector>
 
+#include "base/board.h"
+#include "base/globals.h"
+#include "base/screen_mode.h"
 #include "files/shape_file.h"
-#include "frame/globals.h"
-#include "frame/startup.h"
-#include "game/board.h"
 #include "platform/graphics.h"
 #include "platform/textscreen.h"
+#include "program/startup.h"
+#include "screens/text_cursor.h"
 #include "sim/simulation.h"
 #include "support/scratch_dir.h"
 #include "support/sim_runner.h"

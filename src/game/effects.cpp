@@ -1,12 +1,12 @@
 // The effects of entering a cell that act on the worm and its counters.
 #include "game/effects.h"
 
-#include "frame/globals.h"
-#include "frame/menu.h"
-#include "game/board.h"
-#include "game/hunger_mode.h"
-#include "game/sounds.h"
+#include "base/board.h"
+#include "base/globals.h"
+#include "base/sounds.h"
+#include "game/effects.h"
 #include "game/status_line.h"
+#include "input/waits.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/speaker.h"

@@ -1,13 +1,12 @@
 // The game: its set-up, the tick loop, the worm's step and the pause.
 #include "game/game_loop.h"
 
-#include "files/top_forty.h"
-#include "frame/globals.h"
-#include "game/board.h"
+#include "base/board.h"
+#include "base/globals.h"
+#include "base/sounds.h"
 #include "game/effects.h"
 #include "game/game_hook.h"
 #include "game/growth.h"
-#include "game/sounds.h"
 #include "game/status_line.h"
 #include "input/steering.h"
 #include "platform/clock.h"
@@ -15,6 +14,7 @@
 #include "platform/keyboard.h"
 #include "platform/random.h"
 #include "platform/speaker.h"
+#include "screens/top_forty_screen.h"
 
 namespace {
 
@@ -25,10 +25,6 @@ constexpr unsigned TICK_CLICK_MS = 2;
 constexpr int QUIT_KEYS = pc::SHIFT_CTRL | pc::SHIFT_ALT;
 
 constexpr int PAUSE_STEPS = 202;
-constexpr int PAUSE_BAR_RIGHT = 630;
-constexpr int PAUSE_BAR_DEPTH = 5;
-constexpr int PAUSE_BAR_COLOUR = 4;
-constexpr int PAUSE_HATCH_COLOUR = 14;
 constexpr int PAUSE_STEP_PIXELS = 3;
 constexpr int PAUSE_CLICK_HZ = 20;
 constexpr unsigned PAUSE_STEP_MS = 10;
@@ -70,11 +66,6 @@ void draw_game_screen() {
     }
 }
 
-void pause_bar(int right) {
-    bar3d(PAUSE_BAR_LEFT, profile_y(PAUSE_BAR_TOP), right, profile_y(PAUSE_BAR_BOTTOM),
-          PAUSE_BAR_DEPTH, 1);
-}
-
 } // namespace
 
 std::int16_t tick_delay() {
@@ -107,19 +98,6 @@ void play_game() {
     }
     restorecrtmode();
     enter_top_forty();
-}
-
-void step_worm() {
-    game.worm_col = std::int16_t(game.worm_col + game.dir_x);
-    if (game.worm_col < 0)
-        game.worm_col = BOARD_COLS - 1;
-    if (game.worm_col > BOARD_COLS - 1)
-        game.worm_col = 0;
-    game.worm_row = std::int16_t(game.worm_row + game.dir_y);
-    if (game.worm_row < 0)
-        game.worm_row = std::int16_t(profile.board_rows - 1);
-    if (game.worm_row > profile.board_rows - 1)
-        game.worm_row = 0;
 }
 
 void move_worm() {
@@ -159,15 +137,6 @@ void clear_board() {
             draw_cell(col, row, EMPTY_SPACE, COPY_PUT);
         }
     }
-}
-
-void draw_countdown_bar(int hatch_right) {
-    setfillstyle(SOLID_FILL, PAUSE_BAR_COLOUR);
-    pause_bar(PAUSE_BAR_RIGHT);
-    if (hatch_right < PAUSE_BAR_LEFT)
-        return;
-    setfillstyle(HATCH_FILL, PAUSE_HATCH_COLOUR);
-    pause_bar(hatch_right);
 }
 
 void pause_game() {

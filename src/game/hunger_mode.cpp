@@ -1,13 +1,10 @@
 // Hunger mode: the worm runs on its own clock, eats objects for points and fears only BARREN_AREA.
-#include "game/hunger_mode.h"
-
 #include <algorithm>
 
-#include "frame/globals.h"
-#include "game/board.h"
+#include "base/board.h"
+#include "base/globals.h"
+#include "base/sounds.h"
 #include "game/effects.h"
-#include "game/game_loop.h"
-#include "game/sounds.h"
 #include "game/status_line.h"
 #include "input/steering.h"
 #include "platform/clock.h"

@@ -1,7 +1,7 @@
 // The joystick calibration screen: five readings of the stick, four thresholds from them.
 #include <array>
 
-#include "frame/globals.h"
+#include "base/globals.h"
 #include "input/joystick.h"
 #include "input/steering.h"
 #include "platform/keyboard.h"

@@ -4,9 +4,9 @@
 #include <array>
 #include <cstdint>
 
-#include "frame/globals.h"
-#include "game/board.h"
-#include "game/sounds.h"
+#include "base/board.h"
+#include "base/globals.h"
+#include "base/sounds.h"
 #include "input/joystick.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"

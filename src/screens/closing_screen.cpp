@@ -1,5 +1,5 @@
 // The closing screen: a thank-you and the distribution notice, left on the screen at the end.
-#include "frame/menu.h"
+#include "input/waits.h"
 #include "platform/textscreen.h"
 #include "screens/screens.h"
 

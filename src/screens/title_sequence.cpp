@@ -2,8 +2,8 @@
 // lines, then random tones (and on EGA a flickering "KELVOX") until a key.
 #include <cstdint>
 
-#include "frame/globals.h"
-#include "game/sounds.h"
+#include "base/globals.h"
+#include "base/sounds.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"

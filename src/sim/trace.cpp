@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "frame/globals.h"
-#include "game/board.h"
+#include "base/board.h"
+#include "base/globals.h"
 #include "game/game_hook.h"
 
 namespace sim {

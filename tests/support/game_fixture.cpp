@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/board.h"
+#include "base/globals.h"
 #include "files/shape_file.h"
-#include "frame/globals.h"
-#include "game/board.h"
 #include "platform/gameport.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/globals.h"
 #include "files/shape_file.h"
-#include "frame/globals.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"

@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "frame/startup.h"
 #include "platform/backend.h"
+#include "platform/process.h"
 #include "platform/sdl/audio_output.h"
 #include "platform/sdl/frame_mailbox.h"
 #include "platform/sdl/gamepad.h"

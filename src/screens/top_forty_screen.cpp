@@ -1,14 +1,16 @@
 // The Top Forty on the text screen, the place search for a new score and the typing of its name.
+#include "screens/top_forty_screen.h"
+
 #include <cstring>
 
+#include "base/board.h"
 #include "files/top_forty.h"
-#include "frame/menu.h"
-#include "frame/startup.h"
-#include "game/board.h"
-#include "platform/backend.h"
+#include "input/waits.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/process.h"
 #include "platform/textscreen.h"
+#include "screens/text_cursor.h"
 
 namespace {
 

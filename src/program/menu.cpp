@@ -1,14 +1,12 @@
 // The Functions Menu: seven lines under a highlight, moved by keys or the stick, chosen by Enter
-// or the first button; and the wait for a key or the first button that the help screens share.
-#include "frame/menu.h"
+// or the first button.
+#include "program/menu.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "files/top_forty.h"
-#include "frame/globals.h"
-#include "frame/startup.h"
+#include "base/globals.h"
 #include "game/game_loop.h"
 #include "input/joystick.h"
 #include "input/steering.h"
@@ -17,6 +15,8 @@
 #include "platform/keyboard.h"
 #include "platform/textscreen.h"
 #include "screens/screens.h"
+#include "screens/text_cursor.h"
+#include "screens/top_forty_screen.h"
 
 namespace {
 
@@ -167,15 +167,4 @@ void run_menu_pass() {
     draw_fixed_part();
     poll_until_chosen();
     MENU_LINES[menu_choice - 1].action();
-}
-
-int wait_for_key_or_button() {
-    // The key or button that opened the screen must not answer it.
-    dos::sleep(1);
-    for (;;) {
-        if (kbhit())
-            return last_wait_result = getch();
-        if (button_pressed(BUTTON_1))
-            return last_wait_result = 1;
-    }
 }

@@ -1,17 +1,18 @@
-#include "frame/startup.h"
+#include "program/startup.h"
 
 #include <cstdint>
 
+#include "base/board.h"
+#include "base/globals.h"
+#include "base/screen_mode.h"
+#include "files/calibration_file.h"
 #include "files/shape_file.h"
 #include "files/top_forty.h"
-#include "frame/globals.h"
-#include "frame/menu.h"
-#include "game/board.h"
-#include "input/joystick.h"
-#include "platform/backend.h"
+#include "input/waits.h"
 #include "platform/graphics.h"
 #include "platform/process.h"
 #include "platform/textscreen.h"
+#include "program/menu.h"
 #include "screens/screens.h"
 
 namespace {
@@ -19,9 +20,6 @@ namespace {
 constexpr int EXIT_NO_ADAPTER = 1;
 constexpr std::int16_t ADAPTER_AUTOMATIC = -1;
 constexpr std::int16_t START_SAFELANE_COL = 22;
-
-// The cursor's start and end line that switch the hardware cursor off.
-constexpr std::uint8_t CURSOR_OFF_LINE = 0x20;
 
 // Whole-word comparison, ignoring the case of ASCII letters only.
 bool same_word(const std::string& word, const char* upper) {
@@ -90,23 +88,6 @@ void read_command_words(const std::vector<std::string>& words) {
         else if (same_word(*word, "CGA"))
             adapter = ADAPTER_CGA;
     }
-}
-
-void shut_graphics() {
-    setgraphmode(graph_mode);
-    restorecrtmode();
-    closegraph();
-}
-
-void hide_text_cursor() {
-    REGS regs{};
-    regs.h.ah = pc::VIDEO_READ_CURSOR;
-    regs.h.bh = 0;
-    int86(pc::VIDEO_BIOS_INTERRUPT, &regs, &regs);
-    regs.h.ah = pc::VIDEO_SET_CURSOR_SHAPE;
-    regs.h.ch = CURSOR_OFF_LINE;
-    regs.h.cl = CURSOR_OFF_LINE;
-    int86(pc::VIDEO_BIOS_INTERRUPT, &regs, &regs);
 }
 
 int kelvox_main(const std::vector<std::string>& words) {
