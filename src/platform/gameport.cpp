@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/backend.h"
+#include "platform/input_watch.h"
 
 namespace pc {
 namespace {
@@ -54,6 +54,9 @@ std::uint8_t read_port_byte(int port) {
 } // namespace
 
 void set_joystick(const JoystickState& state) {
+    if (state != stick) {
+        note_input({.kind = InputEvent::Kind::JOYSTICK, .stick = state});
+    }
     stick = state;
 }
 JoystickState joystick() {
@@ -78,7 +81,7 @@ void outport(int port, int) {
 }
 
 int inport(int port) {
-    pc::backend().poll_input();
+    pc::look_at_input();
     const int low = pc::read_port_byte(port);
     const int high = pc::read_port_byte(port + 1);
     pc::charge_ns(pc::PORT_CALL_COST_NS);

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/gameport.h"
 #include "platform/graphics.h"
+#include "platform/input_watch.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "platform/speaker.h"
@@ -19,6 +20,7 @@ namespace sim {
 
 void power_on() {
     pc::reset_clock();
+    pc::reset_input_looks();
     pc::reset_keyboard();
     pc::reset_speaker();
     pc::reset_gameport();

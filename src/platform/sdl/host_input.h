@@ -11,13 +11,21 @@
 
 namespace sdl {
 
-class HostInputQueue {
+// Where the program's thread takes its input from at each look.
+class InputSource {
+  public:
+    virtual ~InputSource() = default;
+    // Program thread: hands what is due now to the emulated PC. May throw pc::ProgramExit.
+    virtual void drain_into_pc() = 0;
+};
+
+class HostInputQueue final : public InputSource {
   public:
     void push_keystroke(pc::Keystroke key);
     void push_shift_state(std::uint8_t bits);
     void push_joystick(const pc::JoystickState& state);
     // Program thread: hands everything that arrived to the emulated PC.
-    void drain_into_pc();
+    void drain_into_pc() override;
 
   private:
     struct Input {

@@ -3,11 +3,16 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/input_recorder.h"
 #include "platform/process.h"
 #include "platform/sdl/audio_output.h"
 #include "platform/sdl/frame_mailbox.h"
@@ -15,7 +20,9 @@
 #include "platform/sdl/host_input.h"
 #include "platform/sdl/keyboard_events.h"
 #include "platform/sdl/presenter.h"
+#include "platform/sdl/replay_input.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/session_options.h"
 
 namespace {
 
@@ -31,8 +38,40 @@ int run_program(const std::vector<std::string>& words) {
     }
 }
 
+// Status for a faulty command line or recording.
+constexpr int BAD_START_STATUS = 2;
+
+// The session's options and, for a replay, its recording; false after one line on standard
+// error.
+bool start_session(int argc, char** argv, sdl::SessionOptions& options,
+                   std::unique_ptr<sdl::ReplayInput>& replay) {
+    if (const auto error = sdl::read_session_options({argv + 1, argv + argc}, options)) {
+        std::fprintf(stderr, "kelvox: %s\n", error->c_str());
+        return false;
+    }
+    if (options.replay_path.empty()) {
+        return true;
+    }
+    std::ifstream in(options.replay_path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in) {
+        std::fprintf(stderr, "kelvox: cannot read the recording %s\n", options.replay_path.c_str());
+        return false;
+    }
+    try {
+        replay = std::make_unique<sdl::ReplayInput>(sim::parse_script(text.str()));
+    } catch (const sim::ScriptError& error) {
+        std::fprintf(stderr, "kelvox: %s: %s\n", options.replay_path.c_str(), error.what());
+        return false;
+    }
+    return true;
+}
+
 // Alt+Enter and F11 toggle full screen, F12 takes a screenshot; the program never sees them.
-bool window_key(const SDL_KeyboardEvent& key, sdl::Presenter& presenter) {
+// While recording, the screenshot is the program's, taken at its next look at input.
+bool window_key(const SDL_KeyboardEvent& key, sdl::Presenter& presenter, sdl::SdlBackend& backend,
+                bool recording) {
     const SDL_Scancode code = key.keysym.scancode;
     const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
     if ((enter && (key.keysym.mod & KMOD_ALT) != 0) || code == SDL_SCANCODE_F11) {
@@ -42,7 +81,9 @@ bool window_key(const SDL_KeyboardEvent& key, sdl::Presenter& presenter) {
         return true;
     }
     if (code == SDL_SCANCODE_F12) {
-        if (key.repeat == 0) {
+        if (key.repeat == 0 && recording) {
+            backend.request_shot();
+        } else if (key.repeat == 0) {
             presenter.save_screenshot();
         }
         return true;
@@ -55,7 +96,16 @@ struct Window {
     sdl::KeyboardEvents& keys;
     sdl::Gamepad& pad;
     sdl::SdlBackend& backend;
+    bool recording;
+    bool replaying; // the player's keys are ignored, but for Esc, which ends the replay
 };
+
+void handle_replay_key(const SDL_KeyboardEvent& key, Window& window) {
+    if (!window_key(key, window.presenter, window.backend, false) &&
+        key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
+        window.backend.request_close();
+    }
+}
 
 void handle(const SDL_Event& event, Window& window) {
     switch (event.type) {
@@ -74,15 +124,21 @@ void handle(const SDL_Event& event, Window& window) {
         window.presenter.redraw();
         break;
     case SDL_KEYDOWN:
-        if (!window_key(event.key, window.presenter)) {
+        if (window.replaying) {
+            handle_replay_key(event.key, window);
+        } else if (!window_key(event.key, window.presenter, window.backend, window.recording)) {
             window.keys.key_down(event.key);
         }
         break;
     case SDL_KEYUP:
-        window.keys.key_up(event.key);
+        if (!window.replaying) {
+            window.keys.key_up(event.key);
+        }
         break;
     case SDL_TEXTINPUT:
-        window.keys.text(event.text.text);
+        if (!window.replaying) {
+            window.keys.text(event.text.text);
+        }
         break;
     default:
         window.pad.handle(event);
@@ -93,7 +149,20 @@ void handle(const SDL_Event& event, Window& window) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> words(argv + 1, argv + argc);
+    sdl::SessionOptions session;
+    std::unique_ptr<sdl::ReplayInput> replay;
+    if (!start_session(argc, argv, session, replay)) {
+        return BAD_START_STATUS;
+    }
+    const std::vector<std::string>& words = session.words;
+    pc::InputRecorder recorder;
+    if (!session.record_path.empty()) {
+        if (!recorder.open(session.record_path, sdl::recording_header(KELVOX_VERSION, session))) {
+            std::fprintf(stderr, "kelvox: cannot write %s\n", session.record_path.c_str());
+            return BAD_START_STATUS;
+        }
+        pc::watch_input(&recorder);
+    }
     // Without SDL's events no window opens either, and the program reports the missing adapter.
     SDL_Init(SDL_INIT_EVENTS);
     int status = 0;
@@ -104,13 +173,17 @@ int main(int argc, char** argv) {
         sdl::Presenter presenter;
         const bool window_open = presenter.open();
         sdl::FrameMailbox frames;
-        sdl::SdlBackend backend(input, sound ? &audio : nullptr, window_open ? &frames : nullptr);
+        sdl::InputSource& source = replay ? static_cast<sdl::InputSource&>(*replay) : input;
+        sdl::SdlBackend backend(source, sound ? &audio : nullptr, window_open ? &frames : nullptr);
+        backend.record_shots_into(session.record_path.empty() ? nullptr : &recorder);
         pc::install_backend(&backend);
         if (!window_open) {
             status = run_program(words); // ends at the adapter choice
         } else {
             sdl::Gamepad pad(input);
-            pad.start();
+            if (!replay) {
+                pad.start();
+            }
             sdl::KeyboardEvents keys(input);
             SDL_StartTextInput();
             std::atomic<int> program_status = 0;
@@ -118,7 +191,8 @@ int main(int argc, char** argv) {
                 program_status = run_program(words);
                 frames.close();
             });
-            Window window{presenter, keys, pad, backend};
+            Window window{presenter,        keys, pad, backend, !session.record_path.empty(),
+                          replay != nullptr};
             pc::Frame frame;
             do {
                 SDL_Event event;
@@ -134,6 +208,7 @@ int main(int argc, char** argv) {
         }
         pc::install_backend(nullptr);
     }
+    pc::watch_input(nullptr);
     SDL_Quit();
     return status;
 }

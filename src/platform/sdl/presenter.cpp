@@ -1,23 +1,15 @@
 #include "platform/sdl/presenter.h"
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "platform/png_writer.h"
 #include "platform/sdl/picture_layout.h"
+#include "platform/sdl/screenshot_files.h"
 
 namespace sdl {
 namespace {
 
 constexpr const char* WINDOW_TITLE = "Kelvox";
-constexpr int LAST_SCREENSHOT_NUMBER = 999;
-
-std::string screenshot_name(int number) {
-    char name[32];
-    std::snprintf(name, sizeof name, "kelvox-%03d.png", number);
-    return name;
-}
 
 } // namespace
 
@@ -148,12 +140,9 @@ void Presenter::save_screenshot() {
     if (frame_.pixels.empty()) {
         return;
     }
-    while (next_screenshot_ <= LAST_SCREENSHOT_NUMBER &&
-           std::filesystem::exists(screenshot_name(next_screenshot_))) {
-        ++next_screenshot_;
-    }
-    if (next_screenshot_ <= LAST_SCREENSHOT_NUMBER) {
-        pc::write_png(screenshot_name(next_screenshot_++), frame_);
+    const std::string name = next_screenshot_file(next_screenshot_);
+    if (!name.empty()) {
+        pc::write_png(name, frame_);
     }
 }
 
