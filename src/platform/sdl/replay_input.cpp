@@ -28,9 +28,21 @@ ReplayInput::ReplayInput(std::vector<sim::ScriptLine> lines) : lines_(std::move(
     }
 }
 
+// The stick and button lines of one moment reach the game port as one change, as recorded.
 void ReplayInput::drain_into_pc() {
+    deliver_due_lines();
+    if (stick_ != pc::joystick()) {
+        pc::set_joystick(stick_);
+    }
+}
+
+void ReplayInput::deliver_due_lines() {
     for (; next_ < lines_.size(); ++next_) {
         const sim::ScriptLine& line = lines_[next_];
+        if (line.command != sim::Command::STICK && line.command != sim::Command::BUTTON &&
+            stick_ != pc::joystick()) {
+            pc::set_joystick(stick_);
+        }
         switch (line.command) {
         case sim::Command::AT:
             switch (sim::at_state(line, pc::now_ns(), pc::input_looks())) {
@@ -55,7 +67,6 @@ void ReplayInput::drain_into_pc() {
         case sim::Command::STICK:
         case sim::Command::BUTTON:
             stick_ = sim::joystick_after(stick_, line);
-            pc::set_joystick(stick_);
             break;
         case sim::Command::CLOSE:
             ++next_;

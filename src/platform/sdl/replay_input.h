@@ -26,6 +26,8 @@ class ReplayInput final : public InputSource {
     void drain_into_pc() override;
 
   private:
+    void deliver_due_lines();
+
     std::vector<sim::ScriptLine> lines_;
     std::size_t next_ = 0;
     pc::JoystickState stick_{};

@@ -8,9 +8,9 @@
 namespace sdl {
 
 struct SessionOptions {
-    std::string record_path;        // --record FILE: every input event written to FILE
-    std::string replay_path;        // --replay FILE: input from FILE instead of the player
-    std::vector<std::string> words; // the program's command-line words
+    std::string record_path;          // --record FILE: every input event written to FILE
+    std::string replay_path;          // --replay FILE: input from FILE instead of the player
+    std::vector<std::string> words{}; // the program's command-line words
 };
 
 // Reads `[--record FILE | --replay FILE] [WORD ...]`; the error's text when the options are
