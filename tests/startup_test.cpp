@@ -150,8 +150,8 @@ TEST_F(StartupRun, FixesTheProfileOfTheChosenAdapter) {
         EXPECT_EQ(profile.board_rows, c.board_rows);
         EXPECT_EQ(profile.cell_height, c.adapter == 1 ? 12 : 17);
         EXPECT_FLOAT_EQ(profile.y_divisor, c.adapter == 1 ? 1.75f : 1.0f);
-        EXPECT_EQ(graph_mode, c.graph_mode);
-        EXPECT_EQ(graph_driver, c.graph_driver);
+        EXPECT_EQ(profile.graph_mode, c.graph_mode);
+        EXPECT_EQ(profile.graph_driver, c.graph_driver);
         EXPECT_EQ(game.safelane_col, 22);
     }
 }
@@ -220,7 +220,7 @@ TEST_F(StartupRun, ShutGraphicsLeavesAFreshTextScreen) {
     registerbgidriver(EGA);
     initgraph(&driver, &mode, "");
     ASSERT_EQ(graphresult(), grOk);
-    graph_mode = EGAHI;
+    profile = EGA_PROFILE;
     setgraphmode(EGAHI);
     hide_text_cursor();
     shut_graphics();
