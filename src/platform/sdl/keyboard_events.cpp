@@ -57,7 +57,7 @@ void KeyboardEvents::send_shift_state() {
     held_.caps_lock = (mods & KMOD_CAPS) != 0;
     held_.scroll_lock = (mods & KMOD_SCROLL) != 0;
     held_.insert = translator_.insert_on();
-    const std::uint8_t bits = shift_state_byte(held_);
+    const std::uint8_t bits = pc::shift_state_byte(held_);
     if (sent_shift_state_ != bits) {
         input_.push_shift_state(bits);
         sent_shift_state_ = bits;
@@ -66,12 +66,12 @@ void KeyboardEvents::send_shift_state() {
 
 void KeyboardEvents::key_down(const SDL_KeyboardEvent& event) {
     track(event.keysym.scancode, true);
-    if (const std::optional<PcKey> key = pc_key_at(event.keysym.scancode)) {
-        const Modifiers mods{.shift = held_.left_shift || held_.right_shift,
-                             .ctrl = held_.left_ctrl || held_.right_ctrl,
-                             .alt = held_.left_alt,
-                             .altgr = held_.right_alt,
-                             .num_lock = (SDL_GetModState() & KMOD_NUM) != 0};
+    if (const std::optional<pc::PcKey> key = pc_key_at(event.keysym.scancode)) {
+        const pc::Modifiers mods{.shift = held_.left_shift || held_.right_shift,
+                                 .ctrl = held_.left_ctrl || held_.right_ctrl,
+                                 .alt = held_.left_alt,
+                                 .altgr = held_.right_alt,
+                                 .num_lock = (SDL_GetModState() & KMOD_NUM) != 0};
         if (const std::optional<pc::Keystroke> stroke = translator_.key_down(*key, mods)) {
             input_.push_keystroke(*stroke);
         }
@@ -93,8 +93,8 @@ void KeyboardEvents::text(const char* utf8) {
 }
 
 void KeyboardEvents::focus_lost() {
-    const HeldKeys locks = held_;
-    held_ = HeldKeys{};
+    const pc::HeldKeys locks = held_;
+    held_ = pc::HeldKeys{};
     held_.num_lock = locks.num_lock;
     held_.caps_lock = locks.caps_lock;
     held_.scroll_lock = locks.scroll_lock;

@@ -1,5 +1,5 @@
-#include "platform/sdl/key_translation.h"
-#include "platform/sdl/keyboard_events.h"
+// The keystroke translator: PC keys with modifiers, and typed text, as BIOS keystrokes.
+#include "platform/key_translation.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 
 namespace {
 
-using sdl::KeyboardTranslator;
-using sdl::Modifiers;
-using sdl::PcKey;
+using pc::KeyboardTranslator;
+using pc::Modifiers;
+using pc::PcKey;
 
 struct KeyCase {
     std::string name;
@@ -151,37 +151,14 @@ TEST(KeyTranslation, InsertTogglesItsShiftStateBit) {
 }
 
 TEST(KeyTranslation, ShiftStateByteKeepsEachShiftApart) {
-    EXPECT_EQ(sdl::shift_state_byte({.right_shift = true}), pc::SHIFT_RIGHT);
-    EXPECT_EQ(sdl::shift_state_byte({.left_shift = true}), pc::SHIFT_LEFT);
-    EXPECT_EQ(sdl::shift_state_byte({.right_ctrl = true, .left_alt = true}),
+    EXPECT_EQ(pc::shift_state_byte({.right_shift = true}), pc::SHIFT_RIGHT);
+    EXPECT_EQ(pc::shift_state_byte({.left_shift = true}), pc::SHIFT_LEFT);
+    EXPECT_EQ(pc::shift_state_byte({.right_ctrl = true, .left_alt = true}),
               pc::SHIFT_CTRL | pc::SHIFT_ALT);
-    EXPECT_EQ(sdl::shift_state_byte({.left_shift = true, .right_shift = true, .num_lock = true}),
+    EXPECT_EQ(pc::shift_state_byte({.left_shift = true, .right_shift = true, .num_lock = true}),
               pc::SHIFT_LEFT | pc::SHIFT_RIGHT | pc::SHIFT_NUM_LOCK);
-    EXPECT_EQ(sdl::shift_state_byte({.scroll_lock = true, .caps_lock = true, .insert = true}),
+    EXPECT_EQ(pc::shift_state_byte({.scroll_lock = true, .caps_lock = true, .insert = true}),
               pc::SHIFT_SCROLL_LOCK | pc::SHIFT_CAPS_LOCK | pc::SHIFT_INSERT);
-}
-
-TEST(KeyTranslation, HostKeysSitWhereTheUsPcKeyboardHasThem) {
-    struct Position {
-        SDL_Scancode host;
-        int scan;
-        bool grey;
-    };
-    const std::vector<Position> positions{
-        {SDL_SCANCODE_A, 0x1E, false},       {SDL_SCANCODE_Z, 0x2C, false},
-        {SDL_SCANCODE_1, 0x02, false},       {SDL_SCANCODE_0, 0x0B, false},
-        {SDL_SCANCODE_KP_8, 0x48, false},    {SDL_SCANCODE_UP, 0x48, true},
-        {SDL_SCANCODE_KP_ENTER, 0x1C, true}, {SDL_SCANCODE_RSHIFT, 0x36, false},
-        {SDL_SCANCODE_F10, 0x44, false},     {SDL_SCANCODE_F12, 0x58, false},
-    };
-    for (const Position& p : positions) {
-        SCOPED_TRACE(SDL_GetScancodeName(p.host));
-        const auto key = sdl::pc_key_at(p.host);
-        ASSERT_TRUE(key.has_value());
-        EXPECT_EQ(key->scan, p.scan);
-        EXPECT_EQ(key->extended, p.grey);
-    }
-    EXPECT_FALSE(sdl::pc_key_at(SDL_SCANCODE_APPLICATION).has_value());
 }
 
 } // namespace

@@ -1,4 +1,7 @@
-// Host keys and typed text as the BIOS keystrokes of a US PC keyboard; no host library involved.
+// Keys of the US PC keyboard and typed text as the BIOS keystrokes they give: the one set of
+// rules every backend asks (what Enter, Esc, Backspace and Tab type, the keypad with NumLock and
+// Shift, function keys with Shift, Ctrl or Alt). A backend maps its host's input to a PC key
+// plus modifiers; no host library is involved here.
 #pragma once
 
 #include <cstdint>
@@ -6,7 +9,7 @@
 
 #include "platform/keyboard.h"
 
-namespace sdl {
+namespace pc {
 
 // A key by its position: the US PC keyboard's scan code (set 1), extended for the grey keys that
 // the keyboard sends with an E0 prefix (arrows and editing block, keypad Enter and /, right Ctrl
@@ -46,8 +49,8 @@ std::uint8_t shift_state_byte(const HeldKeys& held);
 // key with Ctrl or Alt, makes it from the key, and the text the host sends for it is dropped.
 class KeyboardTranslator {
   public:
-    std::optional<pc::Keystroke> key_down(PcKey key, const Modifiers& mods);
-    std::optional<pc::Keystroke> text(char32_t code_point);
+    std::optional<Keystroke> key_down(PcKey key, const Modifiers& mods);
+    std::optional<Keystroke> text(char32_t code_point);
     // Toggled by Ins, as the BIOS does.
     bool insert_on() const { return insert_on_; }
 
@@ -57,4 +60,4 @@ class KeyboardTranslator {
     bool insert_on_ = false;
 };
 
-} // namespace sdl
+} // namespace pc
