@@ -51,8 +51,11 @@ TEST(KeyTranslation, KeysThatMakeTheirOwnKeystroke) {
         {"keypad 8 NumLock off", {0x48}, NONE, 0, 72},
         {"keypad 9 NumLock off", {0x49}, NONE, 0, 0x49},
         {"keypad 5 NumLock off", {0x4C}, NONE, -1, 0},
-        {"keypad 8 NumLock on with Shift", {0x48}, NUM_SHIFT, 0, 72},
-        {"keypad 8 NumLock off with Shift", {0x48}, SHIFT, '8', 0x48},
+        {"keypad 8 NumLock on with Shift", {0x48}, NUM_SHIFT, '8', 0x48},
+        {"keypad 1 NumLock on with Shift", {0x4F}, NUM_SHIFT, '1', 0x4F},
+        {"keypad 5 NumLock on with Shift", {0x4C}, NUM_SHIFT, '5', 0x4C},
+        {"keypad 8 NumLock off with Shift", {0x48}, SHIFT, 0, 72},
+        {"keypad 5 NumLock off with Shift", {0x4C}, SHIFT, -1, 0},
         {"keypad +", {0x4E}, NONE, '+', 0x4E},
         {"keypad /", {0x35, true}, NONE, '/', 0x35},
         {"F1", {0x3B}, NONE, 0, 0x3B},
@@ -159,6 +162,35 @@ TEST(KeyTranslation, ShiftStateByteKeepsEachShiftApart) {
               pc::SHIFT_LEFT | pc::SHIFT_RIGHT | pc::SHIFT_NUM_LOCK);
     EXPECT_EQ(pc::shift_state_byte({.scroll_lock = true, .caps_lock = true, .insert = true}),
               pc::SHIFT_SCROLL_LOCK | pc::SHIFT_CAPS_LOCK | pc::SHIFT_INSERT);
+}
+
+TEST(KeyTranslation, NumLockStartsOnAndItsKeyTogglesItOncePerPress) {
+    struct Step {
+        const char* what;
+        bool down;
+        PcKey key;
+        bool on_after;
+    };
+    const Step steps[] = {
+        {"another key", true, {0x48}, true},
+        {"NumLock pressed", true, {0x45}, false},
+        {"NumLock repeated while held", true, {0x45}, false},
+        {"NumLock let go", false, {0x45}, false},
+        {"NumLock pressed again", true, {0x45}, true},
+        {"NumLock let go again", false, {0x45}, true},
+        {"the grey key with NumLock's code", true, {0x45, true}, true},
+        {"a key let go", false, {0x1E}, true},
+        {"NumLock pressed a third time", true, {0x45}, false},
+    };
+    pc::NumLock num_lock;
+    EXPECT_TRUE(num_lock.on()) << "at power-on";
+    for (const Step& step : steps) {
+        if (step.down)
+            num_lock.key_down(step.key);
+        else
+            num_lock.key_up(step.key);
+        EXPECT_EQ(num_lock.on(), step.on_after) << step.what;
+    }
 }
 
 } // namespace

@@ -50,10 +50,10 @@ TEST(SimKeys, AHeldShiftGivesTheShiftedKeystrokesOfThePc) {
         int scan;
     };
     const Case cases[] = {
-        {"Tab", true, 0, 0x0F},    {"F1", true, 0, 0x54},     {"F10", true, 0, 0x5D},
-        {"F11", true, 0, 0x87},    {"F12", true, 0, 0x88},    {"Enter", true, 0x0D, 0x1C},
-        {"Esc", true, 0x1B, 0x01}, {"Up", true, 0, 0x48},     {"KP8", false, '8', 0x48},
-        {"KP8", true, 0, 0x48},    {"KP5", false, '5', 0x4C}, {"a", true, 'a', 0x1E},
+        {"Tab", true, 0, 0x0F},    {"F1", true, 0, 0x54},    {"F10", true, 0, 0x5D},
+        {"F11", true, 0, 0x87},    {"F12", true, 0, 0x88},   {"Enter", true, 0x0D, 0x1C},
+        {"Esc", true, 0x1B, 0x01}, {"Up", true, 0, 0x48},    {"KP8", false, 0, 0x48},
+        {"KP8", true, '8', 0x48},  {"KP5", true, '5', 0x4C}, {"a", true, 'a', 0x1E},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("Shift and ") + c.name +

@@ -89,7 +89,8 @@ std::optional<Keystroke> keypad(const KeypadKey& key, bool grey, const Modifiers
         const std::optional<std::uint8_t> code = ctrl_keypad_code(key.scan);
         return code ? extended(*code) : std::nullopt;
     }
-    if (!grey && mods.num_lock != mods.shift) {
+    // NumLock alone decides: a held Shift (the forcefield button) leaves the digits to the keypad.
+    if (!grey && mods.num_lock) {
         return Keystroke{std::uint8_t(key.numeric), key.scan};
     }
     if (key.scan == SCAN_KEYPAD_5) {
@@ -143,6 +144,20 @@ std::uint8_t shift_state_byte(const HeldKeys& held) {
     set(held.caps_lock, SHIFT_CAPS_LOCK);
     set(held.insert, SHIFT_INSERT);
     return bits;
+}
+
+void NumLock::key_down(PcKey key) {
+    if (key.scan != SCAN_NUM_LOCK || key.extended || key_held_) {
+        return;
+    }
+    key_held_ = true;
+    on_ = !on_;
+}
+
+void NumLock::key_up(PcKey key) {
+    if (key.scan == SCAN_NUM_LOCK && !key.extended) {
+        key_held_ = false;
+    }
 }
 
 std::optional<Keystroke> KeyboardTranslator::key_down(PcKey key, const Modifiers& mods) {

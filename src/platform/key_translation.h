@@ -23,9 +23,9 @@ struct PcKey {
 struct Modifiers {
     bool shift = false;
     bool ctrl = false;
-    bool alt = false;   // left Alt: makes Alt keystrokes
-    bool altgr = false; // right Alt: left to the host layout, which types with it
-    bool num_lock = false;
+    bool alt = false;      // left Alt: makes Alt keystrokes
+    bool altgr = false;    // right Alt: left to the host layout, which types with it
+    bool num_lock = false; // the emulated NumLock (see NumLock): with it the keypad types digits
 };
 
 // The keys behind the shift-state byte, each tracked from its own key.
@@ -43,6 +43,20 @@ struct HeldKeys {
 };
 
 std::uint8_t shift_state_byte(const HeldKeys& held);
+
+// The emulated keyboard's NumLock: on from power-on, as AT-class BIOSes set it, and toggled by
+// each press of the NumLock key (a held key's repeats toggle nothing). The host's own lock plays
+// no part, so a desktop that starts with NumLock off still finds the keypad typing digits.
+class NumLock {
+  public:
+    bool on() const { return on_; }
+    void key_down(PcKey key);
+    void key_up(PcKey key);
+
+  private:
+    bool on_ = true;
+    bool key_held_ = false;
+};
 
 // Turns key-downs and the host's typed text into keystrokes. A character key makes its keystroke
 // from the text that follows it (so each layout types its own letters); every other key, and any

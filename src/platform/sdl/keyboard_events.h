@@ -30,6 +30,7 @@ class KeyboardEvents {
 
     HostInputQueue& input_;
     pc::KeyboardTranslator translator_;
+    pc::NumLock num_lock_;
     pc::HeldKeys held_;
     std::optional<std::uint8_t> sent_shift_state_;
 };

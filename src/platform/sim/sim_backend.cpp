@@ -186,7 +186,8 @@ void SimBackend::press(const pc::Keystroke& key) {
 }
 
 void SimBackend::press_named(const std::string& name) {
-    // Held Ctrl and Alt stay in the shift-state byte alone: a script's keys type as named.
+    // Held Ctrl and Alt stay in the shift-state byte alone: a script's keys type as named. A held
+    // Shift changes Tab and the function keys, as on the PC, but not the keypad's digits.
     const pc::Modifiers mods{.shift = (held_bits_ & (pc::SHIFT_LEFT | pc::SHIFT_RIGHT)) != 0,
                              .num_lock = num_lock_};
     if (const std::optional<ScriptKey> key = key_by_name(name))
