@@ -68,14 +68,22 @@ class Session:
         return self.program.returncode, err.decode(errors="replace")
 
 
-def start_xvfb():
+def start_xvfb(base):
+    """An X server of the test's own; its cookie keeps out the key events of other programs
+    that look for a display by number."""
+    auth = os.path.join(base, "xauthority")
+    cookie = subprocess.run(["mcookie"], capture_output=True, text=True, check=True).stdout.strip()
+    subprocess.run(["xauth", "-q", "-f", auth, "add", ":0", ".", cookie], check=True)
     read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                             "-nolisten", "tcp"], pass_fds=[write_end], stderr=subprocess.DEVNULL)
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-auth", auth, "-screen", "0",
+                             "1024x768x24", "-nolisten", "tcp"], pass_fds=[write_end],
+                            stderr=subprocess.DEVNULL)
     os.close(write_end)
     with os.fdopen(read_end) as f:
-        number = f.readline().strip()
-    return xvfb, ":" + number
+        display = ":" + f.readline().strip()
+    subprocess.run(["xauth", "-q", "-f", auth, "add", display, ".", cookie], check=True)
+    os.environ["XAUTHORITY"] = auth
+    return xvfb, display
 
 
 def prepare(folder, data_dir, top_forty):
@@ -125,9 +133,9 @@ def record_session(session, recording):
 def main():
     kelvox, kelvox_sim, data_dir, top_forty = (os.path.abspath(a) for a in sys.argv[1:5])
     failures = []
-    xvfb, display = start_xvfb()
-    try:
-        with tempfile.TemporaryDirectory() as base:
+    with tempfile.TemporaryDirectory() as base:
+        xvfb, display = start_xvfb(base)
+        try:
             played, in_sim, in_window, escaped, killed = (
                 os.path.join(base, d) for d in ("played", "sim", "window", "esc", "killed"))
             for folder in (played, in_sim, in_window, escaped, killed):
@@ -213,9 +221,9 @@ def main():
 
             print("%d lines recorded; %d screenshots; entry %s; %d ticks replayed" %
                   (len(lines), len(shots), recorded_entry, len(ticks)))
-    finally:
-        xvfb.terminate()
-        xvfb.wait()
+        finally:
+            xvfb.terminate()
+            xvfb.wait()
     for failure in failures:
         print("FAIL:", failure)
     return 1 if failures else 0

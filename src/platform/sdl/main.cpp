@@ -30,14 +30,6 @@ namespace {
 // SDL's own event wait would poll every millisecond under some drivers and with a joystick.
 constexpr std::chrono::milliseconds EVENT_LOOK_INTERVAL{4};
 
-int run_program(const std::vector<std::string>& words) {
-    try {
-        return kelvox_main(words);
-    } catch (const pc::ProgramExit& exit) {
-        return exit.status;
-    }
-}
-
 // Status for a faulty command line or recording.
 constexpr int BAD_START_STATUS = 2;
 
@@ -113,7 +105,7 @@ void handle(const SDL_Event& event, Window& window) {
         window.backend.request_close();
         break;
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !window.replaying) {
             window.keys.focus_lost();
         } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                    event.window.event == SDL_WINDOWEVENT_EXPOSED) {
@@ -178,7 +170,7 @@ int main(int argc, char** argv) {
         backend.record_shots_into(session.record_path.empty() ? nullptr : &recorder);
         pc::install_backend(&backend);
         if (!window_open) {
-            status = run_program(words); // ends at the adapter choice
+            status = kelvox_main(words); // ends at the adapter choice
         } else {
             sdl::Gamepad pad(input);
             if (!replay) {
@@ -188,7 +180,7 @@ int main(int argc, char** argv) {
             SDL_StartTextInput();
             std::atomic<int> program_status = 0;
             std::thread program([&] {
-                program_status = run_program(words);
+                program_status = kelvox_main(words);
                 frames.close();
             });
             Window window{presenter,        keys, pad, backend, !session.record_path.empty(),
