@@ -4,7 +4,8 @@ steered by the digits, with the forcefield and pause keys, ended with Ctrl+Alt, 
 screenshots, the window's close), then replays it: in the simulator in a folder with the same
 starting files, and in the window. Each replay must end as the recording does with the same
 kelvox.t40, and the simulator's with the same screenshots and the recorded score and level. A
-replay in the window ends early at Esc, and a killed recording keeps every event up to the kill.
+replay in the window ends early at Esc, a killed recording keeps every event up to the kill, and a
+faulty recording is refused with status 2 and one line naming its line.
 
 usage: recording_test.py KELVOX KELVOX_SIM DATA_DIR TOP_FORTY_FILE"""
 import glob
@@ -35,7 +36,10 @@ class Session:
         self.program = None
 
     def start(self, args):
-        env = dict(os.environ, DISPLAY=self.display, SDL_AUDIODRIVER="dummy")
+        # Under AddressSanitizer: the host's X and D-Bus libraries leave allocations at the exit
+        # that are none of ours (the smoke run on SDL's dummy drivers checks kelvox for leaks).
+        env = dict(os.environ, DISPLAY=self.display, SDL_AUDIODRIVER="dummy",
+                   ASAN_OPTIONS="detect_leaks=0")
         self.program = subprocess.Popen([self.kelvox] + args, cwd=self.folder, env=env,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         window = self.xdotool("search", "--sync", "--onlyvisible", "--name", "Kelvox").split()[0]
@@ -108,6 +112,28 @@ def entry_of(table, name):
     return None
 
 
+def refused_starts(kelvox, base):
+    """A faulty command line or recording ends with status 2 and one line naming the fault."""
+    faulty = os.path.join(base, "faulty.txt")
+    with open(faulty, "w") as f:
+        f.write("# a recording\nshift-state 32\nat 5 1\nkeycode 300 28\n")
+    foreign = os.path.join(base, "foreign.txt")
+    with open(foreign, "w") as f:
+        f.write("at 5 1\nwait 100\n")
+    cases = [(["--replay", faulty], "line 4:"), (["--replay", foreign], "line 2:"),
+             (["--replay", os.path.join(base, "missing.txt")], "missing.txt"),
+             (["--record"], "--record"), (["--record", os.path.join(base, "no", "dir.txt")],
+                                          "dir.txt")]
+    failures = []
+    for args, named in cases:
+        run = subprocess.run([kelvox] + args, capture_output=True, text=True, timeout=30)
+        lines = run.stderr.splitlines()
+        if run.returncode != 2 or len(lines) != 1 or named not in lines[0]:
+            failures.append("kelvox %s: status %d, %r (expected 2 and one line naming %r)" %
+                            (" ".join(args), run.returncode, run.stderr, named))
+    return failures
+
+
 def record_session(session, recording):
     session.start(["--record", recording] + WORDS)
     time.sleep(TITLE_SECONDS)
@@ -141,6 +167,7 @@ def main():
             for folder in (played, in_sim, in_window, escaped, killed):
                 prepare(folder, data_dir, top_forty)
             recording = os.path.join(base, "session.txt")
+            failures += refused_starts(kelvox, base)
 
             status, err = record_session(Session(display, kelvox, played), recording)
             if status != 0:
