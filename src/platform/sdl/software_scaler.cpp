@@ -1,0 +1,158 @@
+#include "platform/sdl/software_scaler.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace sdl {
+namespace {
+
+constexpr std::uint32_t BLACK = 0x000000;
+constexpr std::uint8_t INDEX_MASK = 0x0F;
+
+// Mixes two 0xRRGGBB colours channel by channel, b weighing b_weight of WEIGHT_ONE.
+std::uint32_t mix(std::uint32_t a, std::uint32_t b, int b_weight) {
+    const auto w = std::uint32_t(b_weight);
+    const std::uint32_t v = WEIGHT_ONE - w;
+    const std::uint32_t red_blue = ((a & 0xFF00FF) * v + (b & 0xFF00FF) * w + 0x800080) >> 8;
+    const std::uint32_t green = ((a & 0x00FF00) * v + (b & 0x00FF00) * w + 0x008000) >> 8;
+    return (red_blue & 0xFF00FF) | (green & 0x00FF00);
+}
+
+// The palette entries a frame row uses, one bit each.
+std::uint32_t colours_used(const std::uint8_t* row, int width) {
+    std::uint32_t used = 0;
+    for (int x = 0; x < width; ++x) {
+        used |= 1u << (row[x] & INDEX_MASK);
+    }
+    return used;
+}
+
+} // namespace
+
+std::vector<Tap> axis_taps(int picture_size, int frame_size) {
+    std::vector<Tap> taps(std::size_t(std::max(0, picture_size)));
+    if (frame_size <= 0) {
+        return taps;
+    }
+    const int scale = whole_scale(picture_size, frame_size);
+    const std::int64_t sharp = std::int64_t(frame_size) * scale;
+    for (int i = 0; i < picture_size; ++i) {
+        // The centre of picture pixel i in the sharp copy's pixels, less half a pixel, in 1/256.
+        const std::int64_t at =
+            (2 * i + 1) * sharp * WEIGHT_ONE / (2 * std::int64_t(picture_size)) - WEIGHT_ONE / 2;
+        const std::int64_t near = std::max<std::int64_t>(0, at / WEIGHT_ONE);
+        const std::int64_t far = std::min(near + 1, sharp - 1);
+        Tap& tap = taps[std::size_t(i)];
+        tap.near = int(near / scale);
+        tap.far = int(far / scale);
+        tap.far_weight = at < 0 || tap.far == tap.near ? 0 : int(at % WEIGHT_ONE);
+        if (tap.far_weight == 0) {
+            tap.far = tap.near;
+        }
+    }
+    return taps;
+}
+
+void SoftwareScaler::forget() {
+    drawn_.width = 0;
+}
+
+void SoftwareScaler::lay_out(const pc::IndexedFrame& frame, int window_w, int window_h) {
+    window_w_ = window_w;
+    window_h_ = window_h;
+    picture_ = picture_rect(window_w, window_h);
+    columns_ = axis_taps(picture_.w, frame.width);
+    rows_ = axis_taps(picture_.h, frame.height);
+    coloured_rows_.assign(std::size_t(picture_.w) * std::size_t(frame.height), BLACK);
+    row_colours_.assign(std::size_t(frame.height), 0);
+}
+
+std::vector<bool> SoftwareScaler::changed_frame_rows(const pc::IndexedFrame& frame) const {
+    std::vector<bool> changed(std::size_t(frame.height), true);
+    if (drawn_.width != frame.width || drawn_.height != frame.height) {
+        return changed;
+    }
+    std::uint32_t recoloured = 0;
+    for (std::size_t i = 0; i < frame.palette.size(); ++i) {
+        if (frame.palette[i] != drawn_.palette[i]) {
+            recoloured |= 1u << i;
+        }
+    }
+    const auto width = std::size_t(frame.width);
+    for (int y = 0; y < frame.height; ++y) {
+        const std::uint8_t* now = frame.indices.data() + std::size_t(y) * width;
+        const std::uint8_t* before = drawn_.indices.data() + std::size_t(y) * width;
+        changed[std::size_t(y)] = (row_colours_[std::size_t(y)] & recoloured) != 0 ||
+                                  std::memcmp(now, before, width) != 0;
+    }
+    return changed;
+}
+
+void SoftwareScaler::colour_row(const pc::IndexedFrame& frame, int row) {
+    const std::uint8_t* in = frame.indices.data() + std::size_t(row) * std::size_t(frame.width);
+    std::uint32_t* out = coloured_rows_.data() + std::size_t(row) * std::size_t(picture_.w);
+    row_colours_[std::size_t(row)] = colours_used(in, frame.width);
+    for (int x = 0; x < picture_.w; ++x) {
+        const Tap& tap = columns_[std::size_t(x)];
+        const std::uint32_t near = frame.palette[in[tap.near] & INDEX_MASK];
+        out[x] = tap.far_weight == 0
+                     ? near
+                     : mix(near, frame.palette[in[tap.far] & INDEX_MASK], tap.far_weight);
+    }
+}
+
+const std::vector<RowSpan>& SoftwareScaler::draw(const pc::IndexedFrame& frame,
+                                                 std::uint32_t* pixels, int pitch_pixels,
+                                                 int window_w, int window_h) {
+    changed_.clear();
+    if (frame.width <= 0 || frame.height <= 0 ||
+        frame.indices.size() < std::size_t(frame.width) * std::size_t(frame.height)) {
+        return changed_;
+    }
+    const bool fresh = drawn_.width != frame.width || drawn_.height != frame.height ||
+                       window_w != window_w_ || window_h != window_h_;
+    if (fresh) {
+        lay_out(frame, window_w, window_h);
+        drawn_.width = 0;
+        for (int y = 0; y < window_h; ++y) {
+            std::fill_n(pixels + std::size_t(y) * std::size_t(pitch_pixels), window_w, BLACK);
+        }
+    }
+    const std::vector<bool> changed_rows = changed_frame_rows(frame);
+    for (int row = 0; row < frame.height; ++row) {
+        if (changed_rows[std::size_t(row)]) {
+            colour_row(frame, row);
+        }
+    }
+    const auto width = std::size_t(picture_.w);
+    for (int y = 0; y < picture_.h; ++y) {
+        const Tap& tap = rows_[std::size_t(y)];
+        if (!changed_rows[std::size_t(tap.near)] && !changed_rows[std::size_t(tap.far)]) {
+            continue;
+        }
+        const std::uint32_t* near = coloured_rows_.data() + std::size_t(tap.near) * width;
+        const std::uint32_t* far = coloured_rows_.data() + std::size_t(tap.far) * width;
+        std::uint32_t* out = pixels + std::size_t(picture_.y + y) * std::size_t(pitch_pixels) +
+                             std::size_t(picture_.x);
+        if (tap.far_weight == 0) {
+            std::memcpy(out, near, width * sizeof(*out));
+        } else {
+            for (std::size_t x = 0; x < width; ++x) {
+                out[x] = mix(near[x], far[x], tap.far_weight);
+            }
+        }
+        const int window_row = picture_.y + y;
+        if (!changed_.empty() && changed_.back().first + changed_.back().count == window_row) {
+            ++changed_.back().count;
+        } else {
+            changed_.push_back({window_row, 1});
+        }
+    }
+    if (fresh) {
+        changed_.assign(1, {0, window_h});
+    }
+    drawn_ = frame;
+    return changed_;
+}
+
+} // namespace sdl
