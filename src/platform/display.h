@@ -40,7 +40,4 @@ void capture_indexed_frame(IndexedFrame& frame);
 // Each index of an indexed frame looked up in its palette.
 void colour_frame(const IndexedFrame& indexed, Frame& frame);
 
-// Writes a frame as a PNG file; false when the file cannot be written.
-bool write_png(const std::string& path, const Frame& frame);
-
 } // namespace pc

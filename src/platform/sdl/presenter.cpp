@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/png_writer.h"
 #include "platform/sdl/picture_layout.h"
 #include "platform/sdl/presentation_path.h"
 
