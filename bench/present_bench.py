@@ -8,7 +8,6 @@ memory (VmHWM) and the time from its start to its first picture. Prints figures,
     bench/present_bench.py build/bin/kelvox build/bin [--seconds S] [--runs N]
 """
 import argparse
-import ctypes
 import os
 import shutil
 import signal
@@ -16,6 +15,9 @@ import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "sdl"))
+from xvfb_session import Screen, start_xvfb, xdotool  # noqa: E402
 
 # A 1920x1080 desktop gives kelvox's first window 1280x960, centred.
 SCREEN = (1920, 1080)
@@ -35,53 +37,12 @@ PATHS = [
 ]
 
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
-ZPIXMAP = 2
-ALL_PLANES = ctypes.c_ulong(0xFFFFFFFF)
 
 
-def start_xvfb():
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % SCREEN,
-         "-nolisten", "tcp"], pass_fds=[write_end], stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as f:
-        number = f.readline().strip()
-    return server, ":" + number
-
-
-class Screen:
-    """Reads pixels off the X server's screen, where the window's picture lands."""
-
-    def __init__(self, display):
-        self.x11 = ctypes.CDLL("libX11.so.6")
-        self.x11.XOpenDisplay.restype = ctypes.c_void_p
-        self.x11.XDefaultRootWindow.restype = ctypes.c_ulong
-        self.x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        self.x11.XGetImage.restype = ctypes.c_void_p
-        self.x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
-                                       ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
-                                       ctypes.c_ulong, ctypes.c_int]
-        self.x11.XFree.argtypes = [ctypes.c_void_p]
-        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        self.display = self.x11.XOpenDisplay(display.encode())
-        self.root = self.x11.XDefaultRootWindow(self.display)
-
-    def centre_row_lit(self, width=64):
-        """Whether any pixel of a short row at the screen's centre is not black."""
-        image = self.x11.XGetImage(self.display, self.root, SCREEN[0] // 2 - width // 2,
-                                   SCREEN[1] // 2, width, 1, ALL_PLANES, ZPIXMAP)
-        if not image:
-            return False
-        # XImage starts with four ints, then the pixel data's pointer; 32 bits a pixel at depth 24.
-        data = ctypes.c_void_p.from_address(image + 16).value
-        lit = any(ctypes.string_at(data, width * 4))
-        self.x11.XFree(ctypes.c_void_p(data))
-        self.x11.XFree(ctypes.c_void_p(image))
-        return lit
-
-    def close(self):
-        self.x11.XCloseDisplay(self.display)
+def centre_row_lit(screen, width=64):
+    """Whether any pixel of a short row at the screen's centre is not black."""
+    row = screen.pixels(screen.root, SCREEN[0] // 2 - width // 2, SCREEN[1] // 2, width, 1)[0]
+    return any(any(pixel) for pixel in row)
 
 
 def cpu_seconds(pid):
@@ -106,12 +67,10 @@ def core_share(pid, seconds):
 
 
 def keys(display, *names):
-    env = dict(os.environ, DISPLAY=display)
-    window = subprocess.run(["xdotool", "search", "--sync", "--name", "^Kelvox$"], env=env,
-                            capture_output=True, text=True, check=True).stdout.split()[0]
-    subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env, check=True)
+    window = xdotool(display, "search", "--sync", "--name", "^Kelvox$").split()[0]
+    xdotool(display, "windowfocus", "--sync", window)
     for name in names:
-        subprocess.run(["xdotool", "key", "--delay", "120", name], env=env, check=True)
+        xdotool(display, "key", "--delay", "120", name)
 
 
 def measure(kelvox, data_dir, display, extra_env, seconds):
@@ -129,7 +88,7 @@ def measure(kelvox, data_dir, display, extra_env, seconds):
         program = subprocess.Popen([kelvox], cwd=folder, env=env, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
         try:
-            while not screen.centre_row_lit():
+            while not centre_row_lit(screen):
                 if time.monotonic() - start > FIRST_PICTURE_TIMEOUT_S or program.poll() is not None:
                     break
                 time.sleep(0.001)
@@ -161,7 +120,7 @@ def main():
     parser.add_argument("--seconds", type=float, default=5.0, help="measured on each screen")
     parser.add_argument("--runs", type=int, default=2, help="runs of each path, interleaved")
     options = parser.parse_args()
-    server, display = start_xvfb()
+    server, display = start_xvfb(*SCREEN)
     try:
         renderer = subprocess.run(["glxinfo", "-B"], env=dict(os.environ, DISPLAY=display),
                                   capture_output=True, text=True) if shutil.which("glxinfo") else None
