@@ -179,34 +179,40 @@ void Presenter::draw_on_surface(bool whole_window) {
     if (surface == nullptr) {
         return;
     }
-    if (surface->w != window_w_ || surface->h != window_h_) {
+    // 0xRRGGBB words are this layout as they stand: the scaler then draws straight into it.
+    const bool direct = surface->format->format == SDL_PIXELFORMAT_RGB888 &&
+                        surface->pitch % int(sizeof(std::uint32_t)) == 0;
+    if (whole_window || surface->w != window_w_ || surface->h != window_h_) {
+        // A new surface, or one the host may have lost: drawn afresh.
         window_w_ = surface->w;
         window_h_ = surface->h;
-        window_pixels_.assign(std::size_t(window_w_) * std::size_t(window_h_), 0);
+        window_pixels_.assign(direct ? 0 : std::size_t(window_w_) * std::size_t(window_h_), 0);
         scaler_.forget();
         whole_window = true;
     }
-    const std::vector<RowSpan>& changed =
-        scaler_.draw(frame_, window_pixels_.data(), window_w_, window_w_, window_h_);
-    const auto copy = [&](int first, int count) {
-        SDL_ConvertPixels(window_w_, count, SDL_PIXELFORMAT_RGB888,
-                          window_pixels_.data() + std::size_t(first) * std::size_t(window_w_),
-                          window_w_ * int(sizeof(std::uint32_t)), surface->format->format,
-                          static_cast<std::uint8_t*>(surface->pixels) +
-                              std::size_t(first) * std::size_t(surface->pitch),
-                          surface->pitch);
-    };
-    if (whole_window) {
-        copy(0, window_h_);
-        SDL_UpdateWindowSurface(window_);
-        return;
+    if (whole_window && frame_.indices.empty()) {
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     }
+    std::uint32_t* pixels =
+        direct ? static_cast<std::uint32_t*>(surface->pixels) : window_pixels_.data();
+    const int pitch_pixels = direct ? surface->pitch / int(sizeof(std::uint32_t)) : window_w_;
+    const std::vector<RowSpan>& changed =
+        scaler_.draw(frame_, pixels, pitch_pixels, window_w_, window_h_);
     std::vector<SDL_Rect> rects;
     for (const RowSpan& span : changed) {
-        copy(span.first, span.count);
+        if (!direct) {
+            SDL_ConvertPixels(window_w_, span.count, SDL_PIXELFORMAT_RGB888,
+                              pixels + std::size_t(span.first) * std::size_t(window_w_),
+                              window_w_ * int(sizeof(std::uint32_t)), surface->format->format,
+                              static_cast<std::uint8_t*>(surface->pixels) +
+                                  std::size_t(span.first) * std::size_t(surface->pitch),
+                              surface->pitch);
+        }
         rects.push_back({0, span.first, window_w_, span.count});
     }
-    if (!rects.empty()) {
+    if (whole_window) {
+        SDL_UpdateWindowSurface(window_);
+    } else if (!rects.empty()) {
         SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
     }
 }

@@ -45,7 +45,8 @@ class Presenter {
     pc::IndexedFrame frame_;
     pc::Frame coloured_; // the renderer's texture, and screenshots
     SoftwareScaler scaler_;
-    // The whole window as the scaler drew it, window_w_ pixels a row.
+    // The whole window as the scaler drew it, window_w_ pixels a row, when the window surface's
+    // layout needs a conversion.
     std::vector<std::uint32_t> window_pixels_;
     int window_w_ = 0;
     int window_h_ = 0;

@@ -9,13 +9,32 @@ namespace {
 constexpr std::uint32_t BLACK = 0x000000;
 constexpr std::uint8_t INDEX_MASK = 0x0F;
 
-// Mixes two 0xRRGGBB colours channel by channel, b weighing b_weight of WEIGHT_ONE.
+// One channel of a mix: b weighing b_weight of WEIGHT_ONE, rounded.
+constexpr std::uint8_t mix_channel(unsigned a, unsigned b, unsigned b_weight) {
+    return std::uint8_t((a * (WEIGHT_ONE - b_weight) + b * b_weight + WEIGHT_ONE / 2) >> 8);
+}
+
 std::uint32_t mix(std::uint32_t a, std::uint32_t b, int b_weight) {
-    const auto w = std::uint32_t(b_weight);
-    const std::uint32_t v = WEIGHT_ONE - w;
-    const std::uint32_t red_blue = ((a & 0xFF00FF) * v + (b & 0xFF00FF) * w + 0x800080) >> 8;
-    const std::uint32_t green = ((a & 0x00FF00) * v + (b & 0x00FF00) * w + 0x008000) >> 8;
-    return (red_blue & 0xFF00FF) | (green & 0x00FF00);
+    std::uint32_t out = 0;
+    for (const int shift : {0, 8, 16}) {
+        out |=
+            std::uint32_t(mix_channel((a >> shift) & 0xFF, (b >> shift) & 0xFF, unsigned(b_weight)))
+            << shift;
+    }
+    return out;
+}
+
+// Mixes two rows of pixels byte by byte, a loop the vectoriser takes whole; the unused top byte
+// mixes two zeros.
+void mix_rows(const std::uint32_t* near, const std::uint32_t* far, std::uint32_t* out,
+              std::size_t count, int far_weight) {
+    const auto* a = reinterpret_cast<const std::uint8_t*>(near);
+    const auto* b = reinterpret_cast<const std::uint8_t*>(far);
+    auto* o = reinterpret_cast<std::uint8_t*>(out);
+    const auto w = unsigned(far_weight);
+    for (std::size_t i = 0; i < count * sizeof(*out); ++i) {
+        o[i] = mix_channel(a[i], b[i], w);
+    }
 }
 
 // The palette entries a frame row uses, one bit each.
@@ -62,6 +81,7 @@ void SoftwareScaler::lay_out(const pc::IndexedFrame& frame, int window_w, int wi
     window_h_ = window_h;
     picture_ = picture_rect(window_w, window_h);
     columns_ = axis_taps(picture_.w, frame.width);
+    whole_columns_ = picture_.w % frame.width == 0 ? picture_.w / frame.width : 0;
     rows_ = axis_taps(picture_.h, frame.height);
     coloured_rows_.assign(std::size_t(picture_.w) * std::size_t(frame.height), BLACK);
     row_colours_.assign(std::size_t(frame.height), 0);
@@ -92,6 +112,16 @@ void SoftwareScaler::colour_row(const pc::IndexedFrame& frame, int row) {
     const std::uint8_t* in = frame.indices.data() + std::size_t(row) * std::size_t(frame.width);
     std::uint32_t* out = coloured_rows_.data() + std::size_t(row) * std::size_t(picture_.w);
     row_colours_[std::size_t(row)] = colours_used(in, frame.width);
+    const int repeat = whole_columns_; // a local: the stores below could alias a member
+    if (repeat > 0) {
+        for (int x = 0; x < frame.width; ++x) {
+            const std::uint32_t colour = frame.palette[in[x] & INDEX_MASK];
+            for (int k = 0; k < repeat; ++k) {
+                *out++ = colour;
+            }
+        }
+        return;
+    }
     for (int x = 0; x < picture_.w; ++x) {
         const Tap& tap = columns_[std::size_t(x)];
         const std::uint32_t near = frame.palette[in[tap.near] & INDEX_MASK];
@@ -137,9 +167,7 @@ const std::vector<RowSpan>& SoftwareScaler::draw(const pc::IndexedFrame& frame,
         if (tap.far_weight == 0) {
             std::memcpy(out, near, width * sizeof(*out));
         } else {
-            for (std::size_t x = 0; x < width; ++x) {
-                out[x] = mix(near[x], far[x], tap.far_weight);
-            }
+            mix_rows(near, far, out, width, tap.far_weight);
         }
         const int window_row = picture_.y + y;
         if (!changed_.empty() && changed_.back().first + changed_.back().count == window_row) {

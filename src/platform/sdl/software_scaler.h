@@ -53,6 +53,8 @@ class SoftwareScaler {
     int window_h_ = 0;
     Rect picture_;
     std::vector<Tap> columns_;
+    // Frame pixels a picture row repeats each one, when the width is a whole multiple; else 0.
+    int whole_columns_ = 0;
     std::vector<Tap> rows_;
     // Each frame row enlarged across and coloured: picture_.w pixels a row.
     std::vector<std::uint32_t> coloured_rows_;
