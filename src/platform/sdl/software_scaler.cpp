@@ -14,34 +14,28 @@ constexpr std::uint8_t mix_channel(unsigned a, unsigned b, unsigned b_weight) {
     return std::uint8_t((a * (WEIGHT_ONE - b_weight) + b * b_weight + WEIGHT_ONE / 2) >> 8);
 }
 
-std::uint32_t mix(std::uint32_t a, std::uint32_t b, int b_weight) {
-    std::uint32_t out = 0;
-    for (const int shift : {0, 8, 16}) {
-        out |=
-            std::uint32_t(mix_channel((a >> shift) & 0xFF, (b >> shift) & 0xFF, unsigned(b_weight)))
-            << shift;
-    }
-    return out;
-}
-
 // Mixes two rows of pixels byte by byte, a loop the vectoriser takes whole; the unused top byte
-// mixes two zeros.
+// mixes two zeros. weight(i) gives byte i's weight: one for the whole row, or one for each byte.
+template <typename Weight>
 void mix_rows(const std::uint32_t* near, const std::uint32_t* far, std::uint32_t* out,
-              std::size_t count, int far_weight) {
+              std::size_t count, Weight weight) {
     const auto* a = reinterpret_cast<const std::uint8_t*>(near);
     const auto* b = reinterpret_cast<const std::uint8_t*>(far);
     auto* o = reinterpret_cast<std::uint8_t*>(out);
-    const auto w = unsigned(far_weight);
     for (std::size_t i = 0; i < count * sizeof(*out); ++i) {
-        o[i] = mix_channel(a[i], b[i], w);
+        o[i] = mix_channel(a[i], b[i], weight(i));
     }
 }
 
-// The palette entries a frame row uses, one bit each.
+// The palette entries a frame row uses, one bit each; marks first, so no step waits on the last.
 std::uint32_t colours_used(const std::uint8_t* row, int width) {
-    std::uint32_t used = 0;
+    std::uint8_t seen[pc::EGA_COLOURS] = {};
     for (int x = 0; x < width; ++x) {
-        used |= 1u << (row[x] & INDEX_MASK);
+        seen[row[x] & INDEX_MASK] = 1;
+    }
+    std::uint32_t used = 0;
+    for (int i = 0; i < pc::EGA_COLOURS; ++i) {
+        used |= std::uint32_t(seen[i]) << i;
     }
     return used;
 }
@@ -82,6 +76,13 @@ void SoftwareScaler::lay_out(const pc::IndexedFrame& frame, int window_w, int wi
     picture_ = picture_rect(window_w, window_h);
     columns_ = axis_taps(picture_.w, frame.width);
     whole_columns_ = picture_.w % frame.width == 0 ? picture_.w / frame.width : 0;
+    near_colours_.assign(columns_.size(), BLACK);
+    far_colours_.assign(columns_.size(), BLACK);
+    column_byte_weights_.clear();
+    for (const Tap& tap : columns_) {
+        column_byte_weights_.insert(column_byte_weights_.end(), sizeof(std::uint32_t),
+                                    std::uint8_t(tap.far_weight));
+    }
     rows_ = axis_taps(picture_.h, frame.height);
     coloured_rows_.assign(std::size_t(picture_.w) * std::size_t(frame.height), BLACK);
     row_colours_.assign(std::size_t(frame.height), 0);
@@ -113,21 +114,23 @@ void SoftwareScaler::colour_row(const pc::IndexedFrame& frame, int row) {
     std::uint32_t* out = coloured_rows_.data() + std::size_t(row) * std::size_t(picture_.w);
     row_colours_[std::size_t(row)] = colours_used(in, frame.width);
     const int repeat = whole_columns_; // a local: the stores below could alias a member
-    if (repeat > 0) {
+    if (repeat == 2) {
         for (int x = 0; x < frame.width; ++x) {
-            const std::uint32_t colour = frame.palette[in[x] & INDEX_MASK];
-            for (int k = 0; k < repeat; ++k) {
-                *out++ = colour;
-            }
+            out[2 * x] = out[2 * x + 1] = frame.palette[in[x] & INDEX_MASK];
         }
-        return;
-    }
-    for (int x = 0; x < picture_.w; ++x) {
-        const Tap& tap = columns_[std::size_t(x)];
-        const std::uint32_t near = frame.palette[in[tap.near] & INDEX_MASK];
-        out[x] = tap.far_weight == 0
-                     ? near
-                     : mix(near, frame.palette[in[tap.far] & INDEX_MASK], tap.far_weight);
+    } else if (repeat > 0) {
+        for (int x = 0; x < frame.width; ++x) {
+            std::fill_n(out + std::size_t(x) * std::size_t(repeat), repeat,
+                        frame.palette[in[x] & INDEX_MASK]);
+        }
+    } else {
+        for (std::size_t x = 0; x < columns_.size(); ++x) {
+            near_colours_[x] = frame.palette[in[columns_[x].near] & INDEX_MASK];
+            far_colours_[x] = frame.palette[in[columns_[x].far] & INDEX_MASK];
+        }
+        const std::uint8_t* weights = column_byte_weights_.data();
+        mix_rows(near_colours_.data(), far_colours_.data(), out, columns_.size(),
+                 [weights](std::size_t i) { return unsigned(weights[i]); });
     }
 }
 
@@ -167,7 +170,8 @@ const std::vector<RowSpan>& SoftwareScaler::draw(const pc::IndexedFrame& frame,
         if (tap.far_weight == 0) {
             std::memcpy(out, near, width * sizeof(*out));
         } else {
-            mix_rows(near, far, out, width, tap.far_weight);
+            const auto weight = unsigned(tap.far_weight);
+            mix_rows(near, far, out, width, [weight](std::size_t) { return weight; });
         }
         const int window_row = picture_.y + y;
         if (!changed_.empty() && changed_.back().first + changed_.back().count == window_row) {

@@ -55,6 +55,10 @@ class SoftwareScaler {
     std::vector<Tap> columns_;
     // Frame pixels a picture row repeats each one, when the width is a whole multiple; else 0.
     int whole_columns_ = 0;
+    // Otherwise each picture pixel's two frame pixels' colours, mixed by a weight for each byte.
+    std::vector<std::uint32_t> near_colours_;
+    std::vector<std::uint32_t> far_colours_;
+    std::vector<std::uint8_t> column_byte_weights_;
     std::vector<Tap> rows_;
     // Each frame row enlarged across and coloured: picture_.w pixels a row.
     std::vector<std::uint32_t> coloured_rows_;
