@@ -7,6 +7,7 @@
 
 #include "frame/globals.h"
 #include "frame/startup.h"
+#include "game/board.h"
 #include "platform/clock.h"
 #include "platform/gameport.h"
 #include "platform/graphics.h"
@@ -25,6 +26,9 @@ void power_on() {
     pc::reset_graphics();
     pc::reset_text_screen();
     reset_program_flags();
+    // A game keeps its direction into the next one of the same run, not into a new run.
+    game = GameState{};
+    board = Board{};
 }
 
 namespace {
@@ -56,7 +60,7 @@ int run_simulation(const SimulationOptions& options) {
     power_on();
     SimBackend backend(std::move(script), options.max_seconds, speaker.get());
     pc::install_backend(&backend);
-    watch_games(backend, trace.get());
+    watch_games(backend, trace.get(), options.after_tick);
     int status = 0;
     try {
         backend.start();

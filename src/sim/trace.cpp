@@ -1,6 +1,7 @@
 #include "sim/trace.h"
 
 #include <string>
+#include <utility>
 
 #include "frame/globals.h"
 #include "game/board.h"
@@ -12,6 +13,7 @@ namespace {
 
 SimBackend* watched_backend = nullptr;
 std::ostream* trace = nullptr;
+std::function<void(long tick)> tick_observer;
 long games = 0;
 long ticks = 0;
 
@@ -52,14 +54,18 @@ void on_game_event(GameEvent event, unsigned seed) {
     ++ticks;
     if (trace)
         write_tick_line();
+    if (tick_observer)
+        tick_observer(ticks);
     watched_backend->tick_ended(ticks);
 }
 
 } // namespace
 
-void watch_games(SimBackend& backend, std::ostream* trace_out) {
+void watch_games(SimBackend& backend, std::ostream* trace_out,
+                 std::function<void(long tick)> after_tick) {
     watched_backend = &backend;
     trace = trace_out;
+    tick_observer = std::move(after_tick);
     games = 0;
     ticks = 0;
     game_hook = on_game_event;
@@ -69,6 +75,7 @@ void stop_watching_games() {
     game_hook = nullptr;
     watched_backend = nullptr;
     trace = nullptr;
+    tick_observer = nullptr;
 }
 
 } // namespace sim
