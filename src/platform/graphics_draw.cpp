@@ -6,6 +6,7 @@
 #include "platform/font_data.h"
 #include "platform/graphics.h"
 #include "platform/graphics_state.h"
+#include "platform/plane_rows.h"
 
 namespace {
 
@@ -35,27 +36,81 @@ const Pattern& fill_pattern(int style) {
 }
 
 constexpr int BITS_PER_BYTE = 8;
-constexpr int EGA_PLANES = 4;
 constexpr std::size_t IMAGE_HEADER_BYTES = 4;
 
 unsigned read_word(std::span<const std::uint8_t> bytes, std::size_t at) {
     return unsigned(bytes[at]) | (unsigned(bytes[at + 1]) << 8);
 }
 
-bool strip_bit(const std::uint8_t* strip, int x) {
-    return ((strip[x / BITS_PER_BYTE] >> (7 - x % BITS_PER_BYTE)) & 1) != 0;
-}
-
-std::uint8_t combine(std::uint8_t screen, std::uint8_t image, int op) {
+pc::gfx::BitOp bit_op(int op) {
     switch (op) {
     case XOR_PUT:
-        return screen ^ image;
+        return pc::gfx::BitOp::XOR;
     case OR_PUT:
-        return screen | image;
+        return pc::gfx::BitOp::OR;
     case AND_PUT:
-        return screen & image;
+        return pc::gfx::BitOp::AND;
+    case NOT_PUT:
+        return pc::gfx::BitOp::NOT;
     default:
-        return image;
+        return pc::gfx::BitOp::COPY;
+    }
+}
+
+using Widened = std::array<std::uint8_t, pc::gfx::MAX_TEXT_SIZE>;
+
+// A glyph row with each of its pixels size pixels wide, bit 7 of the first byte leftmost.
+Widened widen(std::uint8_t bits, int size) {
+    Widened wide{};
+    if (size == 1) {
+        wide[0] = bits;
+        return wide;
+    }
+    for (int bit = 0; bit < pc::FONT_WIDTH * size; ++bit) {
+        if (((bits >> (7 - bit / size)) & 1) != 0) {
+            wide[std::size_t(bit / BITS_PER_BYTE)] |=
+                std::uint8_t(0x80U >> unsigned(bit % BITS_PER_BYTE));
+        }
+    }
+    return wide;
+}
+
+// The rows of an image that land on the screen, and where their strips lie.
+struct ImageRows {
+    const std::uint8_t* data = nullptr; // the first row's strips
+    long strip_bytes = 0;
+    long row_bytes = 0;
+    long first = 0; // the rows first..end-1 are drawn
+    long end = 0;
+    int top = 0;
+};
+
+// Plane 3's strip comes first in an image row, plane 0's last.
+template <pc::gfx::BitOp OP>
+void put_image_words(const ImageRows& rows, const pc::gfx::WordSpan& span) {
+    const auto& s = pc::gfx::state();
+    const int planes = s.planes;
+    for (long row = rows.first; row < rows.end; ++row) {
+        const std::uint8_t* strip = rows.data + row * rows.row_bytes;
+        // The page's row holds plane 0 first, the image's plane 3.
+        std::uint8_t* plane = pc::gfx::plane_row(s.active, int(long(rows.top) + row), planes - 1);
+        for (int p = 0; p < planes; ++p) {
+            pc::gfx::put_word<OP>(plane, span, pc::gfx::load_word(strip, rows.strip_bytes));
+            strip += rows.strip_bytes;
+            plane -= pc::gfx::ROW_BYTES;
+        }
+    }
+}
+
+void put_image_bytes(const ImageRows& rows, const pc::gfx::RowSpan& span, pc::gfx::BitOp op) {
+    const auto& s = pc::gfx::state();
+    for (long row = rows.first; row < rows.end; ++row) {
+        const std::uint8_t* strips = rows.data + row * rows.row_bytes;
+        const int y = int(long(rows.top) + row);
+        for (int strip = 0; strip < s.planes; ++strip) {
+            pc::gfx::put_bits(pc::gfx::plane_row(s.active, y, s.planes - 1 - strip), span,
+                              strips + strip * rows.strip_bytes, rows.strip_bytes, op);
+        }
     }
 }
 
@@ -70,17 +125,20 @@ void fill_rect(int left, int top, int right, int bottom) {
     if (top > bottom) {
         std::swap(top, bottom);
     }
-    left = std::max(left, 0);
     top = std::max(top, 0);
-    right = std::min(right, pc::SCREEN_WIDTH - 1);
     bottom = std::min(bottom, s.height - 1);
+    const pc::gfx::RowSpan span = pc::gfx::row_span(left, long(right) - long(left) + 1);
+    if (span.count == 0) {
+        return;
+    }
     const Pattern& pattern = fill_pattern(s.fill_pattern);
     const std::uint8_t ink = pc::gfx::pixel_value(s.fill_colour);
     for (int y = top; y <= bottom; ++y) {
         const std::uint8_t row = pattern[std::size_t(y % PATTERN_SIZE)];
-        for (int x = left; x <= right; ++x) {
-            const bool set = ((row >> (7 - x % PATTERN_SIZE)) & 1) != 0;
-            pc::gfx::plot(x, y, set ? ink : std::uint8_t{0});
+        for (int plane = 0; plane < s.planes; ++plane) {
+            // A clear pattern bit shows palette entry 0: no plane's bit set.
+            const std::uint8_t bits = ((ink >> plane) & 1) != 0 ? row : std::uint8_t{0};
+            pc::gfx::fill_bits(pc::gfx::plane_row(s.active, y, plane), span, bits);
         }
     }
 }
@@ -162,35 +220,28 @@ void putimage(int left, int top, std::span<const std::uint8_t> image, int op) {
     if (!s.open || image.size() < IMAGE_HEADER_BYTES) {
         return;
     }
-    const std::size_t width = std::size_t(read_word(image, 0)) + 1;
-    const std::size_t height = std::size_t(read_word(image, 2)) + 1;
-    const std::size_t planes = s.cga ? 1 : EGA_PLANES;
-    const std::size_t strip_bytes = (width + BITS_PER_BYTE - 1) / BITS_PER_BYTE;
-    const std::size_t row_bytes = strip_bytes * planes;
+    const long width = long(read_word(image, 0)) + 1;
+    const long height = long(read_word(image, 2)) + 1;
+    ImageRows rows;
+    rows.strip_bytes = (width + BITS_PER_BYTE - 1) / BITS_PER_BYTE;
+    rows.row_bytes = rows.strip_bytes * s.planes;
     // Only the rows that lie wholly inside the buffer are drawn, whatever the header claims.
-    const std::size_t rows = std::min(height, (image.size() - IMAGE_HEADER_BYTES) / row_bytes);
-    const std::size_t first_x = left < 0 ? std::size_t(-long(left)) : 0;
-    const std::size_t last_x =
-        std::min(width, std::size_t(std::max(0L, long(pc::SCREEN_WIDTH) - long(left))));
-    for (std::size_t row = 0; row < rows; ++row) {
-        const long y = long(top) + long(row);
-        if (y < 0) {
-            continue;
+    const long whole_rows =
+        std::min(height, long(image.size() - IMAGE_HEADER_BYTES) / rows.row_bytes);
+    rows.first = std::max(0L, -long(top));
+    rows.end = std::min(whole_rows, long(s.height) - long(top));
+    rows.top = top;
+    rows.data = image.data() + IMAGE_HEADER_BYTES;
+    if (width <= pc::gfx::WORD_RUN_BITS) {
+        const pc::gfx::WordSpan span = pc::gfx::word_span(left, width);
+        if (!span.empty) {
+            pc::gfx::with_bit_op(bit_op(op),
+                                 [&]<pc::gfx::BitOp OP>() { put_image_words<OP>(rows, span); });
         }
-        if (y >= s.height) {
-            break;
-        }
-        const std::uint8_t* strips = image.data() + IMAGE_HEADER_BYTES + row * row_bytes;
-        for (std::size_t col = first_x; col < last_x; ++col) {
-            std::uint8_t colour = 0;
-            // Plane 3 comes first in the row, plane 0 last.
-            for (std::size_t plane = 0; plane < planes; ++plane) {
-                const bool bit = strip_bit(strips + plane * strip_bytes, int(col));
-                colour = std::uint8_t((colour << 1) | (bit ? 1 : 0));
-            }
-            const int x = left + int(col);
-            const auto yi = int(y);
-            pc::gfx::plot(x, yi, combine(pc::page_pixel(s.active, x, yi), colour, op));
+    } else {
+        const pc::gfx::RowSpan span = pc::gfx::row_span(left, width);
+        if (span.count > 0) {
+            put_image_bytes(rows, span, bit_op(op));
         }
     }
     pc::gfx::active_page_drawn();
@@ -203,21 +254,40 @@ void outtextxy(int x, int y, const char* text) {
     }
     const std::uint8_t ink = pc::gfx::pixel_value(s.colour);
     const int size = s.text_size;
+    const long glyph_bits = long(pc::FONT_WIDTH) * size;
     for (int index = 0; text[index] != '\0'; ++index) {
         const auto code = static_cast<unsigned char>(text[index]);
-        const int glyph_left = x + index * pc::FONT_WIDTH * size;
+        const long glyph_left = long(x) + index * glyph_bits;
         if (glyph_left >= pc::SCREEN_WIDTH) {
             break;
         }
-        for (int gy = 0; gy < pc::FONT8_HEIGHT; ++gy) {
+        const pc::gfx::RowSpan span = pc::gfx::row_span(glyph_left, glyph_bits);
+        const bool by_word = glyph_bits <= pc::gfx::WORD_RUN_BITS;
+        const pc::gfx::WordSpan word_span =
+            by_word ? pc::gfx::word_span(glyph_left, glyph_bits) : pc::gfx::WordSpan{};
+        for (int gy = 0; span.count > 0 && gy < pc::FONT8_HEIGHT; ++gy) {
             const std::uint8_t bits = pc::FONT_8X8[std::size_t(code) * pc::FONT8_HEIGHT + gy];
-            for (int gx = 0; gx < pc::FONT_WIDTH; ++gx) {
-                if (((bits >> (7 - gx)) & 1) == 0) {
+            if (bits == 0) {
+                continue;
+            }
+            const Widened wide = widen(bits, size);
+            const std::uint64_t word = pc::gfx::load_word(wide.data(), std::min(size, 8));
+            for (int by = 0; by < size; ++by) {
+                const long row = long(y) + long(gy) * size + by;
+                if (row < 0 || row >= s.height) {
                     continue;
                 }
-                for (int by = 0; by < size; ++by) {
-                    for (int bx = 0; bx < size; ++bx) {
-                        pc::gfx::plot(glyph_left + gx * size + bx, y + gy * size + by, ink);
+                for (int plane = 0; plane < s.planes; ++plane) {
+                    // Glyph pixels only: the ink's planes set, its other planes cleared.
+                    const bool set = ((ink >> plane) & 1) != 0;
+                    std::uint8_t* out = pc::gfx::plane_row(s.active, int(row), plane);
+                    if (by_word && set) {
+                        pc::gfx::put_word<pc::gfx::BitOp::OR>(out, word_span, word);
+                    } else if (by_word) {
+                        pc::gfx::put_word<pc::gfx::BitOp::CLEAR>(out, word_span, word);
+                    } else {
+                        pc::gfx::put_bits(out, span, wide.data(), size,
+                                          set ? pc::gfx::BitOp::OR : pc::gfx::BitOp::CLEAR);
                     }
                 }
             }
