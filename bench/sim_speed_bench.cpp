@@ -58,6 +58,10 @@ Outcome run(const Scenario& scenario) {
     copy_shape_files(dir);
     fs::current_path(dir);
 
+    // power_on leaves the game's state as the last run left it (a game's direction carries into
+    // the next); a new process would start from these.
+    game = GameState{};
+    board = Board{};
     sim::SimulationOptions options;
     options.script = scenario.script;
     options.words = scenario.words;

@@ -7,7 +7,6 @@
 
 #include "frame/globals.h"
 #include "frame/startup.h"
-#include "game/board.h"
 #include "platform/clock.h"
 #include "platform/gameport.h"
 #include "platform/graphics.h"
@@ -26,9 +25,6 @@ void power_on() {
     pc::reset_graphics();
     pc::reset_text_screen();
     reset_program_flags();
-    // A game keeps its direction into the next one of the same run, not into a new run.
-    game = GameState{};
-    board = Board{};
 }
 
 namespace {
