@@ -4,8 +4,8 @@
 #include <optional>
 #include <queue>
 
-#include "frame/globals.h"
-#include "game/board.h"
+#include "base/board.h"
+#include "base/globals.h"
 #include "platform/keyboard.h"
 #include "platform/sim/sim_keys.h"
 

@@ -9,8 +9,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "base/board.h"
 #include "deep_diver.h"
-#include "game/board.h"
 #include "platform/clock.h"
 #include "sim/simulation.h"
 

@@ -1,7 +1,7 @@
 // Where the board's cells land on the screen.
+#include "base/board.h"
+#include "base/globals.h"
 #include "files/shape_file.h"
-#include "frame/globals.h"
-#include "game/board.h"
 #include "platform/graphics.h"
 #include "support/graphics_fixture.h"
 

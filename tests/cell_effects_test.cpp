@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/globals.h"
-#include "game/board.h"
+#include "base/board.h"
+#include "base/globals.h"
+#include "base/sounds.h"
 #include "game/effects.h"
 #include "game/game_loop.h"
-#include "game/sounds.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"

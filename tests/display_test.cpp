@@ -11,6 +11,7 @@
 #include "platform/display.h"
 #include "platform/font_data.h"
 #include "platform/graphics.h"
+#include "platform/png_writer.h"
 #include "platform/textscreen.h"
 #include "support/graphics_fixture.h"
 

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/globals.h"
-#include "game/board.h"
+#include "base/board.h"
+#include "base/globals.h"
+#include "base/sounds.h"
 #include "game/game_loop.h"
 #include "game/growth.h"
-#include "game/sounds.h"
 #include "input/joystick.h"
 #include "platform/gameport.h"
 #include "platform/graphics.h"

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/globals.h"
-#include "game/sounds.h"
+#include "base/globals.h"
+#include "base/sounds.h"
 #include "platform/random.h"
 #include "support/game_fixture.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "files/shape_file.h"
-#include "frame/globals.h"
-#include "game/board.h"
+#include "base/board.h"
+#include "base/globals.h"
+#include "base/shapes.h"
 #include "platform/graphics.h"
 #include "support/graphics_fixture.h"
 #include "support/pixel_reference.h"

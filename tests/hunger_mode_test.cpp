@@ -3,10 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/globals.h"
-#include "game/board.h"
+#include "base/board.h"
+#include "base/globals.h"
 #include "game/effects.h"
-#include "game/hunger_mode.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/board.h"
+#include "base/globals.h"
 #include "files/top_forty.h"
-#include "frame/globals.h"
-#include "game/board.h"
 #include "game/game_hook.h"
 #include "game/game_loop.h"
 #include "platform/display.h"

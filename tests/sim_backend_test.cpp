@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "frame/globals.h"
-#include "game/board.h"
+#include "base/board.h"
+#include "base/globals.h"
 #include "game/game_hook.h"
 #include "platform/backend.h"
 #include "platform/clock.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/globals.h"
-#include "game/board.h"
+#include "base/board.h"
+#include "base/globals.h"
 #include "platform/keyboard.h"
 #include "sim/simulation.h"
 #include "support/scratch_dir.h"

@@ -6,12 +6,14 @@
 #include <unistd.h>
 #include <vector>
 
+#include "base/board.h"
+#include "base/globals.h"
+#include "base/screen_mode.h"
 #include "files/shape_file.h"
-#include "frame/globals.h"
-#include "frame/startup.h"
-#include "game/board.h"
 #include "platform/graphics.h"
 #include "platform/textscreen.h"
+#include "program/startup.h"
+#include "screens/text_cursor.h"
 #include "sim/simulation.h"
 #include "support/scratch_dir.h"
 #include "support/sim_runner.h"
@@ -148,8 +150,8 @@ TEST_F(StartupRun, FixesTheProfileOfTheChosenAdapter) {
         EXPECT_EQ(profile.board_rows, c.board_rows);
         EXPECT_EQ(profile.cell_height, c.adapter == 1 ? 12 : 17);
         EXPECT_FLOAT_EQ(profile.y_divisor, c.adapter == 1 ? 1.75f : 1.0f);
-        EXPECT_EQ(graph_mode, c.graph_mode);
-        EXPECT_EQ(graph_driver, c.graph_driver);
+        EXPECT_EQ(profile.graph_mode, c.graph_mode);
+        EXPECT_EQ(profile.graph_driver, c.graph_driver);
         EXPECT_EQ(game.safelane_col, 22);
     }
 }
@@ -218,7 +220,7 @@ TEST_F(StartupRun, ShutGraphicsLeavesAFreshTextScreen) {
     registerbgidriver(EGA);
     initgraph(&driver, &mode, "");
     ASSERT_EQ(graphresult(), grOk);
-    graph_mode = EGAHI;
+    profile = EGA_PROFILE;
     setgraphmode(EGAHI);
     hide_text_cursor();
     shut_graphics();

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/globals.h"
-#include "game/board.h"
+#include "base/board.h"
+#include "base/globals.h"
 #include "input/steering.h"
 #include "platform/gameport.h"
 #include "platform/keyboard.h"

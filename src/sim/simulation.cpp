@@ -5,12 +5,12 @@
 #include <memory>
 #include <stdexcept>
 
-#include "frame/globals.h"
-#include "frame/startup.h"
+#include "base/globals.h"
 #include "platform/clock.h"
 #include "platform/gameport.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/process.h"
 #include "platform/speaker.h"
 #include "platform/textscreen.h"
 #include "sim/trace.h"

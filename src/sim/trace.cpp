@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "frame/globals.h"
-#include "game/board.h"
+#include "base/board.h"
+#include "base/globals.h"
 #include "game/game_hook.h"
 
 namespace sim {
@@ -48,7 +48,6 @@ void on_game_event(GameEvent event, unsigned seed) {
         ticks = 0;
         if (trace)
             write_game_line(seed);
-        watched_backend->game_started();
         return;
     }
     ++ticks;
@@ -56,7 +55,7 @@ void on_game_event(GameEvent event, unsigned seed) {
         write_tick_line();
     if (tick_observer)
         tick_observer(ticks);
-    watched_backend->tick_ended(ticks);
+    watched_backend->count_changed();
 }
 
 } // namespace
@@ -68,11 +67,14 @@ void watch_games(SimBackend& backend, std::ostream* trace_out,
     tick_observer = std::move(after_tick);
     games = 0;
     ticks = 0;
+    backend.watch_count([] { return ticks; });
     game_hook = on_game_event;
 }
 
 void stop_watching_games() {
     game_hook = nullptr;
+    if (watched_backend)
+        watched_backend->watch_count(nullptr);
     watched_backend = nullptr;
     trace = nullptr;
     tick_observer = nullptr;

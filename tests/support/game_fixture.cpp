@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/board.h"
+#include "base/globals.h"
 #include "files/shape_file.h"
-#include "frame/globals.h"
-#include "game/board.h"
 #include "platform/gameport.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -107,16 +107,14 @@ void GameTest::start(Display display) {
     const bool cga = display == Display::CGA;
     adapter = cga ? 1 : 0;
     profile = cga ? CGA_PROFILE : EGA_PROFILE;
-    graph_driver = profile.graph_driver;
-    graph_mode = profile.graph_mode;
     sound_on = 1;
     keyboard_mode = 1;
     idle_counter = 0;
-    int driver = registerbgidriver(graph_driver);
-    int mode = graph_mode;
+    int driver = registerbgidriver(profile.graph_driver);
+    int mode = profile.graph_mode;
     initgraph(&driver, &mode, "");
     ASSERT_EQ(graphresult(), grOk);
-    setgraphmode(graph_mode);
+    setgraphmode(profile.graph_mode);
     load_coded_shapes();
     game = GameState{};
     fill_board(EMPTY_SPACE);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/globals.h"
 #include "files/shape_file.h"
-#include "frame/globals.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -22,10 +22,8 @@ ScreenPc::ScreenPc(pc::Adapter adapter_kind) {
     const bool cga = adapter_kind == pc::Adapter::CGA;
     adapter = cga ? 1 : 0;
     profile = cga ? CGA_PROFILE : EGA_PROFILE;
-    graph_driver = profile.graph_driver;
-    graph_mode = profile.graph_mode;
-    int driver = registerbgidriver(graph_driver);
-    int mode = graph_mode;
+    int driver = registerbgidriver(profile.graph_driver);
+    int mode = profile.graph_mode;
     initgraph(&driver, &mode, "");
     graphresult();
     restorecrtmode();
@@ -102,7 +100,7 @@ int count_colour(const Snapshot& shot, int left, int top, int right, int bottom,
 
 TextCheck check_text(const Snapshot& shot, int x, int y, int size, const char* text,
                      std::uint8_t colour) {
-    setgraphmode(graph_mode);
+    setgraphmode(profile.graph_mode);
     setcolor(15);
     settextstyle(DEFAULT_FONT, HORIZ_DIR, size);
     outtextxy(x, y, text);
