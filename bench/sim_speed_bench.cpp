@@ -1,6 +1,6 @@
 // How many times faster than real time the simulator runs: ten virtual minutes of the program
 // waiting at its title and at its menu with no input, and a deep game of DEEP_TICKS ticks played
-// by a diving bot (EGA, QUIET), without and with the trace.
+// by a diving bot (EGA, QUIET), without and with the trace. Each figure is the fastest of RUNS.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -24,6 +24,7 @@ constexpr const char* TO_THE_MENU = "wait 20000\nkey Enter\nuntil-text \"Exit Th
 constexpr const char* TO_A_GAME = "wait 8000\nkey Space\nuntil-text \"Exit The Program\"\n"
                                   "key Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Enter\n";
 constexpr long DEEP_TICKS = 1500;
+constexpr int RUNS = 5;
 
 struct Scenario {
     const char* label;
@@ -31,6 +32,7 @@ struct Scenario {
     std::vector<std::string> words;
     bool trace = false;
     std::function<void(long tick)> after_tick{};
+    int runs = RUNS; // the fastest one counts: the host is shared
 };
 
 struct Outcome {
@@ -47,7 +49,7 @@ void copy_shape_files(const fs::path& to) {
     }
 }
 
-Outcome run(const Scenario& scenario) {
+Outcome run_once(const Scenario& scenario, int& status) {
     std::string pattern = (fs::temp_directory_path() / "kelvox-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
         std::printf("%s: cannot create a temporary directory\n", scenario.label);
@@ -69,7 +71,7 @@ Outcome run(const Scenario& scenario) {
     if (scenario.trace)
         options.trace_path = (dir / "trace.jsonl").string();
     auto start = std::chrono::steady_clock::now();
-    int status = sim::run_simulation(options);
+    status = sim::run_simulation(options);
     Outcome outcome;
     outcome.host_seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -77,11 +79,23 @@ Outcome run(const Scenario& scenario) {
 
     fs::current_path(previous);
     fs::remove_all(dir);
-    std::printf("%-16s %7.1f virtual s in %8.4f host s: %9.0f times real time (status %d)\n",
-                scenario.label, outcome.virtual_seconds, outcome.host_seconds,
-                outcome.host_seconds > 0 ? outcome.virtual_seconds / outcome.host_seconds : 0.0,
-                status);
     return outcome;
+}
+
+Outcome run(const Scenario& scenario) {
+    int status = 0;
+    Outcome fastest = run_once(scenario, status);
+    for (int i = 1; i < scenario.runs; ++i) {
+        const Outcome outcome = run_once(scenario, status);
+        if (outcome.host_seconds < fastest.host_seconds)
+            fastest = outcome;
+    }
+    std::printf("%-16s %7.1f virtual s in %8.4f host s: %9.0f times real time (status %d, "
+                "fastest of %d)\n",
+                scenario.label, fastest.virtual_seconds, fastest.host_seconds,
+                fastest.host_seconds > 0 ? fastest.virtual_seconds / fastest.host_seconds : 0.0,
+                status, scenario.runs);
+    return fastest;
 }
 
 // The game the bot plays once, untimed, then the same keys as a plain script, timed.
@@ -90,7 +104,7 @@ void deep_game() {
     const std::vector<std::string> words = {"EGA", "QUIET"};
     bench::DeepDiver diver;
     run({"EGA deep, bot", std::string(TO_A_GAME) + ending, words, false,
-         [&diver](long tick) { diver.after_tick(tick); }});
+         [&diver](long tick) { diver.after_tick(tick); }, 1});
     const int bot_level = game.level;
     const std::string script = std::string(TO_A_GAME) + diver.script() + ending;
     const Outcome plain = run({"EGA deep game", script, words});

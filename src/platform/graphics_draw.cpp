@@ -77,7 +77,8 @@ Widened widen(std::uint8_t bits, int size) {
 
 // The rows of an image that land on the screen, and where their strips lie.
 struct ImageRows {
-    const std::uint8_t* data = nullptr; // the first row's strips
+    const std::uint8_t* data = nullptr;     // the first row's strips
+    const std::uint8_t* data_end = nullptr; // the end of the image's buffer
     long strip_bytes = 0;
     long row_bytes = 0;
     long first = 0; // the rows first..end-1 are drawn
@@ -86,16 +87,19 @@ struct ImageRows {
 };
 
 // Plane 3's strip comes first in an image row, plane 0's last.
-template <pc::gfx::BitOp OP>
+template <pc::gfx::BitOp OP, int PLANES>
 void put_image_words(const ImageRows& rows, const pc::gfx::WordSpan& span) {
-    const auto& s = pc::gfx::state();
-    const int planes = s.planes;
+    const int active = pc::gfx::state().active;
     for (long row = rows.first; row < rows.end; ++row) {
         const std::uint8_t* strip = rows.data + row * rows.row_bytes;
         // The page's row holds plane 0 first, the image's plane 3.
-        std::uint8_t* plane = pc::gfx::plane_row(s.active, int(long(rows.top) + row), planes - 1);
-        for (int p = 0; p < planes; ++p) {
-            pc::gfx::put_word<OP>(plane, span, pc::gfx::load_word(strip, rows.strip_bytes));
+        std::uint8_t* plane = pc::gfx::plane_row(active, int(long(rows.top) + row), PLANES - 1);
+        for (int p = 0; p < PLANES; ++p) {
+            // The bits past the strip's own lie beyond the span, which masks them.
+            const std::uint64_t bits = strip + sizeof(std::uint64_t) <= rows.data_end
+                                           ? pc::gfx::load_8_bytes(strip)
+                                           : pc::gfx::load_word(strip, rows.strip_bytes);
+            pc::gfx::put_word<OP>(plane, span, bits);
             strip += rows.strip_bytes;
             plane -= pc::gfx::ROW_BYTES;
         }
@@ -232,11 +236,16 @@ void putimage(int left, int top, std::span<const std::uint8_t> image, int op) {
     rows.end = std::min(whole_rows, long(s.height) - long(top));
     rows.top = top;
     rows.data = image.data() + IMAGE_HEADER_BYTES;
+    rows.data_end = image.data() + image.size();
     if (width <= pc::gfx::WORD_RUN_BITS) {
         const pc::gfx::WordSpan span = pc::gfx::word_span(left, width);
         if (!span.empty) {
-            pc::gfx::with_bit_op(bit_op(op),
-                                 [&]<pc::gfx::BitOp OP>() { put_image_words<OP>(rows, span); });
+            pc::gfx::with_bit_op(bit_op(op), [&]<pc::gfx::BitOp OP>() {
+                if (s.planes == pc::gfx::EGA_PLANES)
+                    put_image_words<OP, pc::gfx::EGA_PLANES>(rows, span);
+                else
+                    put_image_words<OP, 1>(rows, span);
+            });
         }
     } else {
         const pc::gfx::RowSpan span = pc::gfx::row_span(left, width);

@@ -90,8 +90,11 @@ void put_bits(std::uint8_t* row, const RowSpan& span, const std::uint8_t* src, l
 
 void fill_bits(std::uint8_t* row, const RowSpan& span, std::uint8_t pattern) {
     std::uint8_t* out = row + span.first_byte;
-    for (int k = 0; k < span.count; ++k) {
-        out[k] = combine<BitOp::COPY, std::uint8_t>(out[k], pattern, byte_mask(span, k));
+    const int last = span.count - 1;
+    out[0] = combine<BitOp::COPY, std::uint8_t>(out[0], pattern, byte_mask(span, 0));
+    if (last > 0) {
+        std::memset(out + 1, pattern, std::size_t(last - 1));
+        out[last] = combine<BitOp::COPY, std::uint8_t>(out[last], pattern, span.last_mask);
     }
 }
 

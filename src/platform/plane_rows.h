@@ -102,16 +102,22 @@ inline std::uint64_t load_word(const std::uint8_t* p, long bytes) {
     return word;
 }
 
+// 8 bytes from p as a word, p[0] in the top bits.
+inline std::uint64_t load_8_bytes(const std::uint8_t* p) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p, sizeof word);
+    if constexpr (std::endian::native == std::endian::little)
+        word = __builtin_bswap64(word);
+    return word;
+}
+
 // The source bits (first bit in the top bit) drawn into row through OP within the span. The
 // span's 8 bytes are read and written whole: row needs PAGE_SLACK_BYTES after its page's end.
 template <BitOp OP>
 inline void put_word(std::uint8_t* row, const WordSpan& span, std::uint64_t src) {
     const std::uint64_t drawn = span.offset >= 0 ? src << span.offset : src >> -span.offset;
     std::uint8_t* at = row + span.first_byte;
-    std::uint64_t page = 0;
-    std::memcpy(&page, at, sizeof page);
-    if constexpr (std::endian::native == std::endian::little)
-        page = __builtin_bswap64(page);
+    std::uint64_t page = load_8_bytes(at);
     page = combine<OP>(page, drawn, span.mask);
     if constexpr (std::endian::native == std::endian::little)
         page = __builtin_bswap64(page);
