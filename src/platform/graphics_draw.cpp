@@ -286,10 +286,10 @@ void outtextxy(int x, int y, const char* text) {
                 if (row < 0 || row >= s.height) {
                     continue;
                 }
-                for (int plane = 0; plane < s.planes; ++plane) {
+                std::uint8_t* out = pc::gfx::plane_row(s.active, int(row), 0);
+                for (int plane = 0; plane < s.planes; ++plane, out += pc::gfx::ROW_BYTES) {
                     // Glyph pixels only: the ink's planes set, its other planes cleared.
                     const bool set = ((ink >> plane) & 1) != 0;
-                    std::uint8_t* out = pc::gfx::plane_row(s.active, int(row), plane);
                     if (by_word && set) {
                         pc::gfx::put_word<pc::gfx::BitOp::OR>(out, word_span, word);
                     } else if (by_word) {

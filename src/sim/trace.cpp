@@ -1,5 +1,7 @@
 #include "sim/trace.h"
 
+#include <charconv>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -17,14 +19,21 @@ std::function<void(long tick)> tick_observer;
 long games = 0;
 long ticks = 0;
 
-std::string board_hex() {
+// The board's cells as hex digits, row by row, after what line already holds.
+void append_board_hex(std::string& line) {
     static constexpr char HEX_DIGITS[] = "0123456789abcdef";
-    std::string cells;
     for (int row = 0; row < profile.board_rows; ++row) {
         for (int col = 0; col < BOARD_COLS; ++col)
-            cells += HEX_DIGITS[board.at(col, row) & 0x0F];
+            line += HEX_DIGITS[board.at(col, row) & 0x0F];
     }
-    return cells;
+}
+
+// name then value, as in `,"name":value`.
+void append_field(std::string& line, const char* name, long long value) {
+    line += name;
+    char digits[24];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    line.append(digits, end);
 }
 
 void write_game_line(unsigned seed) {
@@ -32,14 +41,27 @@ void write_game_line(unsigned seed) {
            << ",\"sound\":" << sound_on << "}\n";
 }
 
+// Built whole and written at once: a deep game writes one line a tick.
 void write_tick_line() {
-    *trace << "{\"tick\":" << ticks << ",\"level\":" << game.level
-           << ",\"level_in_cycle\":" << game.level_in_cycle << ",\"score\":" << game.score
-           << ",\"worms\":" << game.worms_left << ",\"forcefields\":" << game.forcefields
-           << ",\"pause\":" << game.pause_available << ",\"safelane\":" << game.safelane_col
-           << ",\"col\":" << game.worm_col << ",\"row\":" << game.worm_row
-           << ",\"dx\":" << game.dir_x << ",\"dy\":" << game.dir_y
-           << ",\"game_over\":" << game.game_over << ",\"board\":\"" << board_hex() << "\"}\n";
+    static std::string line;
+    line.clear();
+    append_field(line, "{\"tick\":", ticks);
+    append_field(line, ",\"level\":", game.level);
+    append_field(line, ",\"level_in_cycle\":", game.level_in_cycle);
+    append_field(line, ",\"score\":", game.score);
+    append_field(line, ",\"worms\":", game.worms_left);
+    append_field(line, ",\"forcefields\":", game.forcefields);
+    append_field(line, ",\"pause\":", game.pause_available);
+    append_field(line, ",\"safelane\":", game.safelane_col);
+    append_field(line, ",\"col\":", game.worm_col);
+    append_field(line, ",\"row\":", game.worm_row);
+    append_field(line, ",\"dx\":", game.dir_x);
+    append_field(line, ",\"dy\":", game.dir_y);
+    append_field(line, ",\"game_over\":", game.game_over);
+    line += ",\"board\":\"";
+    append_board_hex(line);
+    line += "\"}\n";
+    trace->write(line.data(), std::streamsize(line.size()));
 }
 
 void on_game_event(GameEvent event, unsigned seed) {
