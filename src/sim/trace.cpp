@@ -45,19 +45,23 @@ void write_game_line(unsigned seed) {
 void write_tick_line() {
     static std::string line;
     line.clear();
-    append_field(line, "{\"tick\":", ticks);
-    append_field(line, ",\"level\":", game.level);
-    append_field(line, ",\"level_in_cycle\":", game.level_in_cycle);
-    append_field(line, ",\"score\":", game.score);
-    append_field(line, ",\"worms\":", game.worms_left);
-    append_field(line, ",\"forcefields\":", game.forcefields);
-    append_field(line, ",\"pause\":", game.pause_available);
-    append_field(line, ",\"safelane\":", game.safelane_col);
-    append_field(line, ",\"col\":", game.worm_col);
-    append_field(line, ",\"row\":", game.worm_row);
-    append_field(line, ",\"dx\":", game.dir_x);
-    append_field(line, ",\"dy\":", game.dir_y);
-    append_field(line, ",\"game_over\":", game.game_over);
+    const std::pair<const char*, long long> fields[] = {
+        {"{\"tick\":", ticks},
+        {",\"level\":", game.level},
+        {",\"level_in_cycle\":", game.level_in_cycle},
+        {",\"score\":", game.score},
+        {",\"worms\":", game.worms_left},
+        {",\"forcefields\":", game.forcefields},
+        {",\"pause\":", game.pause_available},
+        {",\"safelane\":", game.safelane_col},
+        {",\"col\":", game.worm_col},
+        {",\"row\":", game.worm_row},
+        {",\"dx\":", game.dir_x},
+        {",\"dy\":", game.dir_y},
+        {",\"game_over\":", game.game_over},
+    };
+    for (const auto& [name, value] : fields)
+        append_field(line, name, value);
     line += ",\"board\":\"";
     append_board_hex(line);
     line += "\"}\n";
