@@ -15,7 +15,6 @@ namespace screentest {
 
 ScreenPc::ScreenPc(pc::Adapter adapter_kind) {
     test::reset_emulated_pc(&backend);
-    pc::reset_graphics();
     reset_program_flags();
     at_ms(RUN_LIMIT_MS, [] { throw pc::ProgramExit{99}; });
 
@@ -35,7 +34,7 @@ ScreenPc::ScreenPc(pc::Adapter adapter_kind) {
             for (int x = 0; x < TEST_IMAGE_WIDTH; ++x)
                 colours.push_back(test_image_pixel(adapter_kind, kind, x, y));
         const std::vector<std::uint8_t> image =
-            test::make_image(TEST_IMAGE_WIDTH, height, cga ? 1 : 4, colours);
+            test::make_image(TEST_IMAGE_WIDTH, height, cga ? CGA : EGA, colours);
         std::uint8_t* slot = shape_buffers + kind * SHAPE_BUFFER_BYTES;
         std::fill(slot, slot + SHAPE_BUFFER_BYTES, std::uint8_t{0});
         std::copy(image.begin(), image.end(), slot);
