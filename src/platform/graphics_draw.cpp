@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/font_data.h"
 #include "platform/graphics.h"
@@ -75,6 +76,67 @@ Widened widen(std::uint8_t bits, int size) {
     return wide;
 }
 
+// draw(plane's row, whether the drawing colour has that plane) for every plane of the screen
+// rows that glyph row gy covers at the text size, glyphs' tops at y.
+template <typename Draw> void each_plane_row(int gy, int y, Draw&& draw) {
+    const auto& s = pc::gfx::state();
+    const int size = s.text_size;
+    const std::uint8_t ink = pc::gfx::pixel_value(s.colour);
+    for (int by = 0; by < size; ++by) {
+        const long row = long(y) + long(gy) * size + by;
+        if (row < 0 || row >= s.height) {
+            continue;
+        }
+        std::uint8_t* out = pc::gfx::plane_row(s.active, int(row), 0);
+        for (int plane = 0; plane < s.planes; ++plane, out += pc::gfx::ROW_BYTES) {
+            draw(out, ((ink >> plane) & 1) != 0);
+        }
+    }
+}
+
+// Row gy of count glyphs side by side from glyph_left, each pixel size by size, in the drawing
+// colour: its planes set where the glyphs' pixels are, its other planes cleared there.
+void glyph_words(const unsigned char* codes, long count, int gy, long glyph_left, int y) {
+    const auto& s = pc::gfx::state();
+    const int size = s.text_size;
+    const long glyph_bits = long(pc::FONT_WIDTH) * size;
+    std::uint64_t word = 0;
+    for (long k = 0; k < count; ++k) {
+        const std::uint8_t bits =
+            pc::FONT_8X8[std::size_t(codes[k]) * pc::FONT8_HEIGHT + std::size_t(gy)];
+        if (bits != 0) {
+            word |= pc::gfx::load_word(widen(bits, size).data(), size) >> (k * glyph_bits);
+        }
+    }
+    const pc::gfx::WordSpan span = pc::gfx::word_span(glyph_left, count * glyph_bits);
+    if (word == 0 || span.empty) {
+        return;
+    }
+    each_plane_row(gy, y, [&](std::uint8_t* out, bool ink_plane) {
+        if (ink_plane) {
+            pc::gfx::put_word<pc::gfx::BitOp::OR>(out, span, word);
+        } else {
+            pc::gfx::put_word<pc::gfx::BitOp::CLEAR>(out, span, word);
+        }
+    });
+}
+
+// Row gy of one glyph too wide for a word, as glyph_words draws it.
+void glyph_bytes(unsigned char code, int gy, long glyph_left, int y) {
+    const auto& s = pc::gfx::state();
+    const int size = s.text_size;
+    const std::uint8_t bits = pc::FONT_8X8[std::size_t(code) * pc::FONT8_HEIGHT + std::size_t(gy)];
+    const pc::gfx::RowSpan span = pc::gfx::row_span(glyph_left, long(pc::FONT_WIDTH) * size);
+    if (bits == 0 || span.count == 0) {
+        return;
+    }
+    const Widened wide = widen(bits, size);
+    each_plane_row(gy, y, [&](std::uint8_t* out, bool ink_plane) {
+        pc::gfx::put_bits(out, span, wide.data(), size,
+                          ink_plane ? pc::gfx::BitOp::OR : pc::gfx::BitOp::CLEAR);
+    });
+}
+
 // The rows of an image that land on the screen, and where their strips lie.
 struct ImageRows {
     const std::uint8_t* data = nullptr;     // the first row's strips
@@ -86,24 +148,44 @@ struct ImageRows {
     int top = 0;
 };
 
-// Plane 3's strip comes first in an image row, plane 0's last.
-template <pc::gfx::BitOp OP, int PLANES>
-void put_image_words(const ImageRows& rows, const pc::gfx::WordSpan& span) {
-    const int active = pc::gfx::state().active;
-    for (long row = rows.first; row < rows.end; ++row) {
-        const std::uint8_t* strip = rows.data + row * rows.row_bytes;
-        // The page's row holds plane 0 first, the image's plane 3.
-        std::uint8_t* plane = pc::gfx::plane_row(active, int(long(rows.top) + row), PLANES - 1);
+// Rows from..to-1 with each strip read as loads(strip) gives it; plane 3's strip comes first
+// in an image row, plane 0's last.
+template <pc::gfx::BitOp OP, int PLANES, typename Load>
+void put_word_rows(const ImageRows& rows, const pc::gfx::WordSpan& span, long from, long to,
+                   Load&& load) {
+    if (from >= to) {
+        return;
+    }
+    const std::uint8_t* strips = rows.data + from * rows.row_bytes;
+    // The page's row holds plane 0 first, the image's plane 3.
+    std::uint8_t* top_plane =
+        pc::gfx::plane_row(pc::gfx::state().active, int(long(rows.top) + from), PLANES - 1);
+    for (long row = from; row < to; ++row) {
+        const std::uint8_t* strip = strips;
+        std::uint8_t* plane = top_plane;
+#pragma GCC unroll 4
         for (int p = 0; p < PLANES; ++p) {
-            // The bits past the strip's own lie beyond the span, which masks them.
-            const std::uint64_t bits = strip + sizeof(std::uint64_t) <= rows.data_end
-                                           ? pc::gfx::load_8_bytes(strip)
-                                           : pc::gfx::load_word(strip, rows.strip_bytes);
-            pc::gfx::put_word<OP>(plane, span, bits);
+            pc::gfx::put_word<OP>(plane, span, load(strip));
             strip += rows.strip_bytes;
             plane -= pc::gfx::ROW_BYTES;
         }
+        strips += rows.row_bytes;
+        top_plane += PLANES * pc::gfx::ROW_BYTES;
     }
+}
+
+template <pc::gfx::BitOp OP, int PLANES>
+void put_image_words(const ImageRows& rows, const pc::gfx::WordSpan& span) {
+    // Rows whose every strip has 8 bytes of the buffer from its start are read 8 bytes a strip:
+    // the bits past a strip's own lie beyond the span, which masks them.
+    const long last_strip = (PLANES - 1) * rows.strip_bytes;
+    const long room = rows.data_end - rows.data - last_strip - long(sizeof(std::uint64_t));
+    const long whole = room < 0 ? 0 : room / rows.row_bytes + 1;
+    const long split = std::clamp(whole, rows.first, rows.end);
+    put_word_rows<OP, PLANES>(rows, span, rows.first, split, pc::gfx::load_8_bytes);
+    put_word_rows<OP, PLANES>(rows, span, split, rows.end, [&rows](const std::uint8_t* strip) {
+        return pc::gfx::load_word(strip, rows.strip_bytes);
+    });
 }
 
 void put_image_bytes(const ImageRows& rows, const pc::gfx::RowSpan& span, pc::gfx::BitOp op) {
@@ -261,46 +343,26 @@ void outtextxy(int x, int y, const char* text) {
     if (!s.open || text == nullptr) {
         return;
     }
-    const std::uint8_t ink = pc::gfx::pixel_value(s.colour);
     const int size = s.text_size;
     const long glyph_bits = long(pc::FONT_WIDTH) * size;
-    for (int index = 0; text[index] != '\0'; ++index) {
-        const auto code = static_cast<unsigned char>(text[index]);
+    // As many glyphs as fit side by side in one word; none beyond text size 7.
+    const long per_word = pc::gfx::WORD_RUN_BITS / glyph_bits;
+    const long length = long(std::strlen(text));
+    for (long index = 0; index < length;) {
         const long glyph_left = long(x) + index * glyph_bits;
         if (glyph_left >= pc::SCREEN_WIDTH) {
             break;
         }
-        const pc::gfx::RowSpan span = pc::gfx::row_span(glyph_left, glyph_bits);
-        const bool by_word = glyph_bits <= pc::gfx::WORD_RUN_BITS;
-        const pc::gfx::WordSpan word_span =
-            by_word ? pc::gfx::word_span(glyph_left, glyph_bits) : pc::gfx::WordSpan{};
-        for (int gy = 0; span.count > 0 && gy < pc::FONT8_HEIGHT; ++gy) {
-            const std::uint8_t bits = pc::FONT_8X8[std::size_t(code) * pc::FONT8_HEIGHT + gy];
-            if (bits == 0) {
-                continue;
-            }
-            const Widened wide = widen(bits, size);
-            const std::uint64_t word = pc::gfx::load_word(wide.data(), std::min(size, 8));
-            for (int by = 0; by < size; ++by) {
-                const long row = long(y) + long(gy) * size + by;
-                if (row < 0 || row >= s.height) {
-                    continue;
-                }
-                std::uint8_t* out = pc::gfx::plane_row(s.active, int(row), 0);
-                for (int plane = 0; plane < s.planes; ++plane, out += pc::gfx::ROW_BYTES) {
-                    // Glyph pixels only: the ink's planes set, its other planes cleared.
-                    const bool set = ((ink >> plane) & 1) != 0;
-                    if (by_word && set) {
-                        pc::gfx::put_word<pc::gfx::BitOp::OR>(out, word_span, word);
-                    } else if (by_word) {
-                        pc::gfx::put_word<pc::gfx::BitOp::CLEAR>(out, word_span, word);
-                    } else {
-                        pc::gfx::put_bits(out, span, wide.data(), size,
-                                          set ? pc::gfx::BitOp::OR : pc::gfx::BitOp::CLEAR);
-                    }
-                }
+        const long count = per_word > 0 ? std::min(per_word, length - index) : 1;
+        const auto* codes = reinterpret_cast<const unsigned char*>(text + index);
+        for (int gy = 0; gy < pc::FONT8_HEIGHT; ++gy) {
+            if (per_word > 0) {
+                glyph_words(codes, count, gy, glyph_left, y);
+            } else {
+                glyph_bytes(codes[0], gy, glyph_left, y);
             }
         }
+        index += count;
     }
     pc::gfx::active_page_drawn();
 }

@@ -75,7 +75,8 @@ WordSpan word_span(long x, long bits) {
     span.empty = false;
     span.first_byte = int(start / BITS_PER_BYTE);
     const long window_left = long(span.first_byte) * BITS_PER_BYTE;
-    span.offset = int(window_left - x);
+    span.drop = int(std::max(window_left - x, 0L));
+    span.shift = int(std::max(x - window_left, 0L));
     const long first = start - window_left;
     const long count = end - start;
     span.mask = (~std::uint64_t{0} >> first) &

@@ -87,7 +87,8 @@ constexpr std::size_t PAGE_SLACK_BYTES = 8;
 struct WordSpan {
     int first_byte = 0;
     bool empty = true;
-    int offset = 0;         // source bits to drop (> 0) or to shift right by (< 0)
+    int drop = 0;           // source bits left of the word's first byte, 0..56
+    int shift = 0;          // the source's first bit within the first byte when none drop
     std::uint64_t mask = 0; // the run's bits in the word
 };
 
@@ -115,7 +116,7 @@ inline std::uint64_t load_8_bytes(const std::uint8_t* p) {
 // span's 8 bytes are read and written whole: row needs PAGE_SLACK_BYTES after its page's end.
 template <BitOp OP>
 inline void put_word(std::uint8_t* row, const WordSpan& span, std::uint64_t src) {
-    const std::uint64_t drawn = span.offset >= 0 ? src << span.offset : src >> -span.offset;
+    const std::uint64_t drawn = (src << span.drop) >> span.shift;
     std::uint8_t* at = row + span.first_byte;
     std::uint64_t page = load_8_bytes(at);
     page = combine<OP>(page, drawn, span.mask);
