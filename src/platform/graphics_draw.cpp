@@ -105,18 +105,22 @@ void glyph_words(const unsigned char* codes, long count, int gy, long glyph_left
         const std::uint8_t bits =
             pc::FONT_8X8[std::size_t(codes[k]) * pc::FONT8_HEIGHT + std::size_t(gy)];
         if (bits != 0) {
-            word |= pc::gfx::load_word(widen(bits, size).data(), size) >> (k * glyph_bits);
+            const std::uint64_t glyph = size == 1
+                                            ? std::uint64_t{bits} << 56
+                                            : pc::gfx::load_word(widen(bits, size).data(), size);
+            word |= glyph >> (k * glyph_bits);
         }
     }
     const pc::gfx::WordSpan span = pc::gfx::word_span(glyph_left, count * glyph_bits);
     if (word == 0 || span.empty) {
         return;
     }
+    const std::uint64_t drawn = span.align(word);
     each_plane_row(gy, y, [&](std::uint8_t* out, bool ink_plane) {
         if (ink_plane) {
-            pc::gfx::put_word<pc::gfx::BitOp::OR>(out, span, word);
+            pc::gfx::put_word<pc::gfx::BitOp::OR>(out, span, drawn);
         } else {
-            pc::gfx::put_word<pc::gfx::BitOp::CLEAR>(out, span, word);
+            pc::gfx::put_word<pc::gfx::BitOp::CLEAR>(out, span, drawn);
         }
     });
 }
@@ -148,8 +152,8 @@ struct ImageRows {
     int top = 0;
 };
 
-// Rows from..to-1 with each strip read as loads(strip) gives it; plane 3's strip comes first
-// in an image row, plane 0's last.
+// Rows from..to-1 with each strip's bits as load(strip) reads and aligns them; plane 3's strip
+// comes first in an image row, plane 0's last.
 template <pc::gfx::BitOp OP, int PLANES, typename Load>
 void put_word_rows(const ImageRows& rows, const pc::gfx::WordSpan& span, long from, long to,
                    Load&& load) {
@@ -182,9 +186,20 @@ void put_image_words(const ImageRows& rows, const pc::gfx::WordSpan& span) {
     const long room = rows.data_end - rows.data - last_strip - long(sizeof(std::uint64_t));
     const long whole = room < 0 ? 0 : room / rows.row_bytes + 1;
     const long split = std::clamp(whole, rows.first, rows.end);
-    put_word_rows<OP, PLANES>(rows, span, rows.first, split, pc::gfx::load_8_bytes);
-    put_word_rows<OP, PLANES>(rows, span, split, rows.end, [&rows](const std::uint8_t* strip) {
-        return pc::gfx::load_word(strip, rows.strip_bytes);
+    if (span.drop == 0) {
+        // Not cut at the left edge, as almost every image: one shift a strip.
+        put_word_rows<OP, PLANES>(rows, span, rows.first, split,
+                                  [&span](const std::uint8_t* strip) {
+                                      return pc::gfx::load_8_bytes(strip) >> span.shift;
+                                  });
+    } else {
+        put_word_rows<OP, PLANES>(rows, span, rows.first, split,
+                                  [&span](const std::uint8_t* strip) {
+                                      return span.align(pc::gfx::load_8_bytes(strip));
+                                  });
+    }
+    put_word_rows<OP, PLANES>(rows, span, split, rows.end, [&](const std::uint8_t* strip) {
+        return span.align(pc::gfx::load_word(strip, rows.strip_bytes));
     });
 }
 

@@ -90,12 +90,19 @@ void put_bits(std::uint8_t* row, const RowSpan& span, const std::uint8_t* src, l
 }
 
 void fill_bits(std::uint8_t* row, const RowSpan& span, std::uint8_t pattern) {
+    constexpr std::uint64_t EACH_BYTE = 0x0101010101010101U;
+    constexpr std::uint64_t ALL = ~std::uint64_t{0};
+    const std::uint64_t bits = EACH_BYTE * pattern;
     std::uint8_t* out = row + span.first_byte;
-    const int last = span.count - 1;
-    out[0] = combine<BitOp::COPY, std::uint8_t>(out[0], pattern, byte_mask(span, 0));
-    if (last > 0) {
-        std::memset(out + 1, pattern, std::size_t(last - 1));
-        out[last] = combine<BitOp::COPY, std::uint8_t>(out[last], pattern, span.last_mask);
+    for (int at = 0; at < span.count; at += 8) {
+        const int bytes = std::min(8, span.count - at);
+        const int unused_bits = 64 - 8 * bytes;
+        std::uint64_t mask = ALL << unused_bits;
+        if (at == 0)
+            mask &= (std::uint64_t{span.first_mask} << 56) | (ALL >> 8);
+        if (at + bytes == span.count)
+            mask &= ~(std::uint64_t(std::uint8_t(~span.last_mask)) << unused_bits);
+        store_8_bytes(out + at, combine<BitOp::COPY>(load_8_bytes(out + at), bits, mask));
     }
 }
 

@@ -30,7 +30,8 @@ RowSpan row_span(long x, long bits);
 // through op; bits outside the span stay, and src is never read outside its bytes.
 void put_bits(std::uint8_t* row, const RowSpan& span, const std::uint8_t* src, long src_bytes,
               BitOp op);
-// The span's pixels of row set from a byte that repeats every 8 pixels from the row's start.
+// The span's pixels of row set from a byte that repeats every 8 pixels from the row's start;
+// like put_word, it reads and writes up to 7 bytes past the span unchanged.
 void fill_bits(std::uint8_t* row, const RowSpan& span, std::uint8_t pattern);
 
 // The page's bits after drawn meets them through OP where mask is set.
@@ -90,6 +91,9 @@ struct WordSpan {
     int drop = 0;           // source bits left of the word's first byte, 0..56
     int shift = 0;          // the source's first bit within the first byte when none drop
     std::uint64_t mask = 0; // the run's bits in the word
+
+    // The run's bits (its first in the top bit) moved to their places in the word.
+    std::uint64_t align(std::uint64_t run) const { return (run << drop) >> shift; }
 };
 
 // The run of bits (1..WORD_RUN_BITS) pixels from x, clipped at the screen's edges.
@@ -112,17 +116,20 @@ inline std::uint64_t load_8_bytes(const std::uint8_t* p) {
     return word;
 }
 
-// The source bits (first bit in the top bit) drawn into row through OP within the span. The
-// span's 8 bytes are read and written whole: row needs PAGE_SLACK_BYTES after its page's end.
+// word into 8 bytes from p, its top bits into p[0].
+inline void store_8_bytes(std::uint8_t* p, std::uint64_t word) {
+    if constexpr (std::endian::native == std::endian::little)
+        word = __builtin_bswap64(word);
+    std::memcpy(p, &word, sizeof word);
+}
+
+// Bits as span.align gives them drawn into row through OP within the span. The span's 8 bytes
+// are read and written whole: row needs PAGE_SLACK_BYTES after its page's end.
 template <BitOp OP>
-inline void put_word(std::uint8_t* row, const WordSpan& span, std::uint64_t src) {
-    const std::uint64_t drawn = (src << span.drop) >> span.shift;
+inline void put_word(std::uint8_t* row, const WordSpan& span, std::uint64_t drawn) {
     std::uint8_t* at = row + span.first_byte;
     std::uint64_t page = load_8_bytes(at);
-    page = combine<OP>(page, drawn, span.mask);
-    if constexpr (std::endian::native == std::endian::little)
-        page = __builtin_bswap64(page);
-    std::memcpy(at, &page, sizeof page);
+    store_8_bytes(at, combine<OP>(page, drawn, span.mask));
 }
 
 } // namespace pc::gfx
