@@ -232,14 +232,16 @@ void fill_rect(int left, int top, int right, int bottom) {
     if (span.count == 0) {
         return;
     }
+    const pc::gfx::FillSpan words = pc::gfx::fill_span(span);
     const Pattern& pattern = fill_pattern(s.fill_pattern);
     const std::uint8_t ink = pc::gfx::pixel_value(s.fill_colour);
     for (int y = top; y <= bottom; ++y) {
         const std::uint8_t row = pattern[std::size_t(y % PATTERN_SIZE)];
-        for (int plane = 0; plane < s.planes; ++plane) {
+        std::uint8_t* out = pc::gfx::plane_row(s.active, y, 0);
+        for (int plane = 0; plane < s.planes; ++plane, out += pc::gfx::ROW_BYTES) {
             // A clear pattern bit shows palette entry 0: no plane's bit set.
             const std::uint8_t bits = ((ink >> plane) & 1) != 0 ? row : std::uint8_t{0};
-            pc::gfx::fill_bits(pc::gfx::plane_row(s.active, y, plane), span, bits);
+            pc::gfx::fill_words(out, words, bits);
         }
     }
 }

@@ -79,8 +79,9 @@ WordSpan word_span(long x, long bits) {
     span.shift = int(std::max(x - window_left, 0L));
     const long first = start - window_left;
     const long count = end - start;
-    span.mask = (~std::uint64_t{0} >> first) &
-                ~(count + first >= 64 ? 0 : ~std::uint64_t{0} >> (first + count));
+    span.memory_mask =
+        memory_order((~std::uint64_t{0} >> first) &
+                     ~(count + first >= 64 ? 0 : ~std::uint64_t{0} >> (first + count)));
     return span;
 }
 
@@ -89,11 +90,10 @@ void put_bits(std::uint8_t* row, const RowSpan& span, const std::uint8_t* src, l
     with_bit_op(op, [&]<BitOp OP>() { put_bits_as<OP>(row, span, src, src_bytes); });
 }
 
-void fill_bits(std::uint8_t* row, const RowSpan& span, std::uint8_t pattern) {
-    constexpr std::uint64_t EACH_BYTE = 0x0101010101010101U;
+FillSpan fill_span(const RowSpan& span) {
     constexpr std::uint64_t ALL = ~std::uint64_t{0};
-    const std::uint64_t bits = EACH_BYTE * pattern;
-    std::uint8_t* out = row + span.first_byte;
+    FillSpan fill;
+    fill.first_byte = span.first_byte;
     for (int at = 0; at < span.count; at += 8) {
         const int bytes = std::min(8, span.count - at);
         const int unused_bits = 64 - 8 * bytes;
@@ -102,8 +102,9 @@ void fill_bits(std::uint8_t* row, const RowSpan& span, std::uint8_t pattern) {
             mask &= (std::uint64_t{span.first_mask} << 56) | (ALL >> 8);
         if (at + bytes == span.count)
             mask &= ~(std::uint64_t(std::uint8_t(~span.last_mask)) << unused_bits);
-        store_8_bytes(out + at, combine<BitOp::COPY>(load_8_bytes(out + at), bits, mask));
+        fill.memory_masks[std::size_t(fill.words++)] = memory_order(mask);
     }
+    return fill;
 }
 
 } // namespace pc::gfx

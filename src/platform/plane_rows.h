@@ -1,10 +1,13 @@
 // Drawing into one plane's row of a page by whole bytes: 8 pixels a byte, bit 7 leftmost.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#include "platform/graphics.h"
 
 namespace pc::gfx {
 
@@ -30,9 +33,6 @@ RowSpan row_span(long x, long bits);
 // through op; bits outside the span stay, and src is never read outside its bytes.
 void put_bits(std::uint8_t* row, const RowSpan& span, const std::uint8_t* src, long src_bytes,
               BitOp op);
-// The span's pixels of row set from a byte that repeats every 8 pixels from the row's start;
-// like put_word, it reads and writes up to 7 bytes past the span unchanged.
-void fill_bits(std::uint8_t* row, const RowSpan& span, std::uint8_t pattern);
 
 // The page's bits after drawn meets them through OP where mask is set.
 template <BitOp OP, typename Bits> constexpr Bits combine(Bits page, Bits drawn, Bits mask) {
@@ -88,9 +88,9 @@ constexpr std::size_t PAGE_SLACK_BYTES = 8;
 struct WordSpan {
     int first_byte = 0;
     bool empty = true;
-    int drop = 0;           // source bits left of the word's first byte, 0..56
-    int shift = 0;          // the source's first bit within the first byte when none drop
-    std::uint64_t mask = 0; // the run's bits in the word
+    int drop = 0;                  // source bits left of the word's first byte, 0..56
+    int shift = 0;                 // the source's first bit within the first byte when none drop
+    std::uint64_t memory_mask = 0; // the run's bits in the word, in memory_order
 
     // The run's bits (its first in the top bit) moved to their places in the word.
     std::uint64_t align(std::uint64_t run) const { return (run << drop) >> shift; }
@@ -107,29 +107,54 @@ inline std::uint64_t load_word(const std::uint8_t* p, long bytes) {
     return word;
 }
 
+// A word (first byte in the top bits) as 8 bytes in memory read as one integer, and back: the
+// bits combine the same either way, so the page's bytes are combined without reordering.
+constexpr std::uint64_t memory_order(std::uint64_t word) {
+    if constexpr (std::endian::native == std::endian::little)
+        return __builtin_bswap64(word);
+    return word;
+}
+
 // 8 bytes from p as a word, p[0] in the top bits.
 inline std::uint64_t load_8_bytes(const std::uint8_t* p) {
     std::uint64_t word = 0;
     std::memcpy(&word, p, sizeof word);
-    if constexpr (std::endian::native == std::endian::little)
-        word = __builtin_bswap64(word);
-    return word;
+    return memory_order(word);
 }
 
-// word into 8 bytes from p, its top bits into p[0].
-inline void store_8_bytes(std::uint8_t* p, std::uint64_t word) {
-    if constexpr (std::endian::native == std::endian::little)
-        word = __builtin_bswap64(word);
-    std::memcpy(p, &word, sizeof word);
+// The span's bits of the 8 bytes at p through OP with drawn, both in memory order.
+template <BitOp OP>
+inline void combine_8_bytes(std::uint8_t* p, std::uint64_t drawn, std::uint64_t mask) {
+    std::uint64_t page = 0;
+    std::memcpy(&page, p, sizeof page);
+    page = combine<OP>(page, drawn, mask);
+    std::memcpy(p, &page, sizeof page);
 }
 
 // Bits as span.align gives them drawn into row through OP within the span. The span's 8 bytes
 // are read and written whole: row needs PAGE_SLACK_BYTES after its page's end.
 template <BitOp OP>
 inline void put_word(std::uint8_t* row, const WordSpan& span, std::uint64_t drawn) {
-    std::uint8_t* at = row + span.first_byte;
-    std::uint64_t page = load_8_bytes(at);
-    store_8_bytes(at, combine<OP>(page, drawn, span.mask));
+    combine_8_bytes<OP>(row + span.first_byte, memory_order(drawn), span.memory_mask);
+}
+
+// A row span as the 64-bit words that cover it, for filling many rows alike.
+struct FillSpan {
+    int first_byte = 0;
+    int words = 0;
+    std::array<std::uint64_t, SCREEN_WIDTH / 64 + 1> memory_masks{}; // each word's span bits
+};
+
+FillSpan fill_span(const RowSpan& span);
+
+// The span's pixels of row set from a byte that repeats every 8 pixels from the row's start;
+// like put_word, it reads and writes up to 7 bytes past the span unchanged.
+inline void fill_words(std::uint8_t* row, const FillSpan& span, std::uint8_t pattern) {
+    constexpr std::uint64_t EACH_BYTE = 0x0101010101010101U;
+    const std::uint64_t bits = EACH_BYTE * pattern; // the same in either byte order
+    std::uint8_t* out = row + span.first_byte;
+    for (int w = 0; w < span.words; ++w, out += sizeof(std::uint64_t))
+        combine_8_bytes<BitOp::COPY>(out, bits, span.memory_masks[std::size_t(w)]);
 }
 
 } // namespace pc::gfx
