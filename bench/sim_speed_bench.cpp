@@ -24,7 +24,7 @@ constexpr const char* TO_THE_MENU = "wait 20000\nkey Enter\nuntil-text \"Exit Th
 constexpr const char* TO_A_GAME = "wait 8000\nkey Space\nuntil-text \"Exit The Program\"\n"
                                   "key Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Enter\n";
 constexpr long DEEP_TICKS = 1500;
-constexpr int RUNS = 5;
+constexpr int RUNS = 15;
 
 struct Scenario {
     const char* label;

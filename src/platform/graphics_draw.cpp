@@ -182,10 +182,11 @@ template <pc::gfx::BitOp OP, int PLANES>
 void put_image_words(const ImageRows& rows, const pc::gfx::WordSpan& span) {
     // Rows whose every strip has 8 bytes of the buffer from its start are read 8 bytes a strip:
     // the bits past a strip's own lie beyond the span, which masks them.
-    const long last_strip = (PLANES - 1) * rows.strip_bytes;
-    const long room = rows.data_end - rows.data - last_strip - long(sizeof(std::uint64_t));
-    const long whole = room < 0 ? 0 : room / rows.row_bytes + 1;
-    const long split = std::clamp(whole, rows.first, rows.end);
+    const long room = rows.data_end - rows.data - (PLANES - 1) * rows.strip_bytes -
+                      long(sizeof(std::uint64_t)); // from the first row's last strip
+    long split = rows.end;
+    while (split > rows.first && (split - 1) * rows.row_bytes > room)
+        --split;
     if (span.drop == 0) {
         // Not cut at the left edge, as almost every image: one shift a strip.
         put_word_rows<OP, PLANES>(rows, span, rows.first, split,
@@ -329,8 +330,10 @@ void putimage(int left, int top, std::span<const std::uint8_t> image, int op) {
     rows.strip_bytes = (width + BITS_PER_BYTE - 1) / BITS_PER_BYTE;
     rows.row_bytes = rows.strip_bytes * s.planes;
     // Only the rows that lie wholly inside the buffer are drawn, whatever the header claims.
+    const long data_bytes = long(image.size() - IMAGE_HEADER_BYTES);
+    // (A division only for the rare short buffer: this runs for every cell drawn.)
     const long whole_rows =
-        std::min(height, long(image.size() - IMAGE_HEADER_BYTES) / rows.row_bytes);
+        height * rows.row_bytes <= data_bytes ? height : data_bytes / rows.row_bytes;
     rows.first = std::max(0L, -long(top));
     rows.end = std::min(whole_rows, long(s.height) - long(top));
     rows.top = top;

@@ -22,9 +22,12 @@ long ticks = 0;
 // The board's cells as hex digits, row by row, after what line already holds.
 void append_board_hex(std::string& line) {
     static constexpr char HEX_DIGITS[] = "0123456789abcdef";
+    const std::size_t start = line.size();
+    line.resize(start + std::size_t(profile.board_rows) * BOARD_COLS);
+    char* digit = line.data() + start;
     for (int row = 0; row < profile.board_rows; ++row) {
         for (int col = 0; col < BOARD_COLS; ++col)
-            line += HEX_DIGITS[board.at(col, row) & 0x0F];
+            *digit++ = HEX_DIGITS[board.at(col, row) & 0x0F];
     }
 }
 
