@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "platform/backend.h"
@@ -20,6 +21,18 @@ constexpr int EGA_MAX_COLOUR = 15;
 constexpr int CGA_MAX_COLOUR = 1;
 
 gfx::State g_state;
+
+// A byte's 8 bits as 8 bytes of 0 or 1 in memory, the leftmost pixel first.
+constexpr std::array<std::uint64_t, 256> SPREAD = [] {
+    std::array<std::uint64_t, 256> table{};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        for (unsigned pixel = 0; pixel < 8; ++pixel) {
+            const unsigned lane = std::endian::native == std::endian::little ? pixel : 7 - pixel;
+            table[byte] |= std::uint64_t((byte >> (7 - pixel)) & 1U) << (8 * lane);
+        }
+    }
+    return table;
+}();
 
 int driver_slot(int driver) {
     if (driver == EGA) {
@@ -114,26 +127,19 @@ void page_row(int page, int y, std::span<std::uint8_t, SCREEN_WIDTH> indices) {
         std::fill(indices.begin(), indices.end(), std::uint8_t{0});
         return;
     }
-    // A byte's 8 bits as 8 bytes of 0 or 1, the leftmost pixel first in memory.
-    static const std::array<std::uint64_t, 256> SPREAD = [] {
-        std::array<std::uint64_t, 256> table{};
-        for (unsigned byte = 0; byte < 256; ++byte) {
-            std::uint8_t lanes[8] = {};
-            for (unsigned bit = 0; bit < 8; ++bit)
-                lanes[bit] = std::uint8_t((byte >> (7 - bit)) & 1U);
-            std::memcpy(&table[byte], lanes, sizeof lanes);
+    const std::uint8_t* row = gfx::plane_row(page, y, 0);
+    std::uint8_t* out = indices.data();
+    if (s.planes == gfx::EGA_PLANES) {
+        constexpr int P = gfx::ROW_BYTES; // from one plane's row to the next one's
+        for (int b = 0; b < gfx::ROW_BYTES; ++b, out += 8) {
+            const std::uint64_t lanes = SPREAD[row[b]] | SPREAD[row[b + P]] << 1 |
+                                        SPREAD[row[b + 2 * P]] << 2 | SPREAD[row[b + 3 * P]] << 3;
+            std::memcpy(out, &lanes, sizeof lanes);
         }
-        return table;
-    }();
-    const std::uint8_t* planes[gfx::EGA_PLANES] = {};
-    for (int plane = 0; plane < s.planes; ++plane)
-        planes[plane] = gfx::plane_row(page, y, plane);
-    for (int b = 0; b < gfx::ROW_BYTES; ++b) {
-        std::uint64_t lanes = 0;
-        for (int plane = 0; plane < s.planes; ++plane)
-            lanes |= SPREAD[planes[plane][b]] << plane;
-        std::memcpy(indices.data() + std::size_t(b) * 8, &lanes, sizeof lanes);
+        return;
     }
+    for (int b = 0; b < gfx::ROW_BYTES; ++b, out += 8)
+        std::memcpy(out, &SPREAD[row[b]], sizeof(std::uint64_t));
 }
 
 std::uint32_t palette_rgb(int index) {
