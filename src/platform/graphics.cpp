@@ -20,7 +20,7 @@ constexpr std::uint32_t CGA_FOREGROUND_RGB = 0xFFFFFF;
 constexpr int EGA_MAX_COLOUR = 15;
 constexpr int CGA_MAX_COLOUR = 1;
 
-gfx::State g_state;
+gfx::State& g_state = gfx::the_state;
 
 // A byte's 8 bits as 8 bytes of 0 or 1 in memory, the leftmost pixel first.
 constexpr std::array<std::uint64_t, 256> SPREAD = [] {
@@ -63,10 +63,6 @@ void enter_graphics() {
 } // namespace
 
 namespace gfx {
-
-State& state() {
-    return g_state;
-}
 
 std::uint8_t pixel_value(int colour) {
     if (g_state.cga) {

@@ -199,8 +199,11 @@ void put_image_words(const ImageRows& rows, const pc::gfx::WordSpan& span) {
                                       return span.align(pc::gfx::load_8_bytes(strip));
                                   });
     }
+    // The last rows: strip by strip, only those near the buffer's end byte by byte.
     put_word_rows<OP, PLANES>(rows, span, split, rows.end, [&](const std::uint8_t* strip) {
-        return span.align(pc::gfx::load_word(strip, rows.strip_bytes));
+        const bool room_for_8 = strip + sizeof(std::uint64_t) <= rows.data_end;
+        return span.align(room_for_8 ? pc::gfx::load_8_bytes(strip)
+                                     : pc::gfx::load_word(strip, rows.strip_bytes));
     });
 }
 

@@ -36,7 +36,11 @@ struct State {
     int visual = 0;
 };
 
-State& state();
+// The library's one state, inline so that drawing reaches it without a call.
+inline State the_state;
+inline State& state() {
+    return the_state;
+}
 
 // The pixel value a drawing colour gives in the present mode: 0..15 on EGA, 0 or 1 on CGA.
 std::uint8_t pixel_value(int colour);
