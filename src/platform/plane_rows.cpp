@@ -41,13 +41,6 @@ void put_bits_as(std::uint8_t* row, const RowSpan& span, const std::uint8_t* src
     }
 }
 
-// The pixels start..end-1 of a run that lie on the screen; start >= end when none do.
-std::pair<long, long> on_screen(long x, long bits) {
-    if (bits <= 0)
-        return {0, 0};
-    return {std::max(x, 0L), std::min(x + bits, long(SCREEN_WIDTH))};
-}
-
 } // namespace
 
 RowSpan row_span(long x, long bits) {
@@ -64,24 +57,6 @@ RowSpan row_span(long x, long bits) {
     const long x_byte = x >= 0 ? x / BITS_PER_BYTE : -((-x + 7) / BITS_PER_BYTE);
     span.shift = int(x - x_byte * BITS_PER_BYTE);
     span.source_first = span.first_byte - x_byte;
-    return span;
-}
-
-WordSpan word_span(long x, long bits) {
-    WordSpan span;
-    const auto [start, end] = on_screen(x, bits);
-    if (start >= end)
-        return span;
-    span.empty = false;
-    span.first_byte = int(start / BITS_PER_BYTE);
-    const long window_left = long(span.first_byte) * BITS_PER_BYTE;
-    span.drop = int(std::max(window_left - x, 0L));
-    span.shift = int(std::max(x - window_left, 0L));
-    const long first = start - window_left;
-    const long count = end - start;
-    span.memory_mask =
-        memory_order((~std::uint64_t{0} >> first) &
-                     ~(count + first >= 64 ? 0 : ~std::uint64_t{0} >> (first + count)));
     return span;
 }
 

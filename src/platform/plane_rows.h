@@ -1,11 +1,13 @@
 // Drawing into one plane's row of a page by whole bytes: 8 pixels a byte, bit 7 leftmost.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "platform/graphics.h"
 
@@ -96,9 +98,6 @@ struct WordSpan {
     std::uint64_t align(std::uint64_t run) const { return (run << drop) >> shift; }
 };
 
-// The run of bits (1..WORD_RUN_BITS) pixels from x, clipped at the screen's edges.
-WordSpan word_span(long x, long bits);
-
 // Up to 8 bytes from p as a word, p[0] in the top bits; the rest 0.
 inline std::uint64_t load_word(const std::uint8_t* p, long bytes) {
     std::uint64_t word = 0;
@@ -129,6 +128,32 @@ inline void combine_8_bytes(std::uint8_t* p, std::uint64_t drawn, std::uint64_t 
     std::memcpy(&page, p, sizeof page);
     page = combine<OP>(page, drawn, mask);
     std::memcpy(p, &page, sizeof page);
+}
+
+// The pixels start..end-1 of a run that lie on the screen; start >= end when none do.
+inline std::pair<long, long> on_screen(long x, long bits) {
+    if (bits <= 0)
+        return {0, 0};
+    return {std::max(x, 0L), std::min(x + bits, long(SCREEN_WIDTH))};
+}
+
+// The run of bits (1..WORD_RUN_BITS) pixels from x, clipped at the screen's edges.
+inline WordSpan word_span(long x, long bits) {
+    WordSpan span;
+    const auto [start, end] = on_screen(x, bits);
+    if (start >= end)
+        return span;
+    span.empty = false;
+    span.first_byte = int(start / 8);
+    const long window_left = long(span.first_byte) * 8;
+    span.drop = int(std::max(window_left - x, 0L));
+    span.shift = int(std::max(x - window_left, 0L));
+    const long first = start - window_left;
+    const long count = end - start;
+    span.memory_mask =
+        memory_order((~std::uint64_t{0} >> first) &
+                     ~(count + first >= 64 ? 0 : ~std::uint64_t{0} >> (first + count)));
+    return span;
 }
 
 // Bits as span.align gives them drawn into row through OP within the span. The span's 8 bytes
