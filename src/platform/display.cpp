@@ -1,13 +1,11 @@
 // What the monitor shows: the text screen in the adapter's font or the visual graphics page.
 #include "platform/display.h"
 
-#include <algorithm>
-#include <array>
+#include <span>
 
 #include "platform/clock.h"
 #include "platform/font_data.h"
 #include "platform/graphics.h"
-#include "platform/graphics_state.h"
 #include "platform/standard_colours.h"
 #include "platform/textscreen.h"
 
@@ -90,13 +88,11 @@ void capture_graphics(IndexedFrame& frame) {
     for (int i = 0; i < EGA_COLOURS; ++i) {
         frame.palette[std::size_t(i)] = palette_rgb(i);
     }
-    const std::vector<std::uint8_t>& page = gfx::state().page[std::size_t(visual_page())];
-    if (page.size() < count) {
-        std::fill(frame.indices.begin(), frame.indices.end(), 0);
-        return;
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        frame.indices[i] = page[i] & 0x0F;
+    for (int y = 0; y < frame.height; ++y) {
+        page_row(
+            visual_page(), y,
+            std::span<std::uint8_t, SCREEN_WIDTH>(
+                frame.indices.data() + std::size_t(y) * std::size_t(SCREEN_WIDTH), SCREEN_WIDTH));
     }
 }
 
