@@ -2,6 +2,7 @@
 #include <array>
 
 #include "base/globals.h"
+#include "base/keys.h"
 #include "input/joystick.h"
 #include "input/steering.h"
 #include "input/waits.h"
@@ -16,7 +17,6 @@ constexpr char TITLE[] = "                   Joystick Calibration               
 constexpr char BLANK_LINE[] = "                                                            ";
 constexpr int REFUSED_ROW = 13;
 constexpr char REFUSED[] = "  The stick read out of order: the old calibration is kept  ";
-constexpr int ESC = 27;
 constexpr int NO_AXIS = 0;
 
 struct CalibrationStep {
@@ -46,7 +46,7 @@ bool escape_typed() {
         const int code = getch();
         if (code == 0) {
             getch(); // the scan code of an extended key, not to be taken for a character
-        } else if (code == ESC) {
+        } else if (code == KEY_ESC) {
             return true;
         }
     }
