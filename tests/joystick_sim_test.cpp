@@ -289,4 +289,33 @@ close
         << "the old calibration still leaves the menu to Enter";
 }
 
+TEST(JoystickInTheSimulator, NoJoystickWhereTheJoystickIsOnIsToldOnce) {
+    constexpr const char* TOLD =
+        "kelvox: no joystick: none is connected, so the stick reads centred\n";
+    struct Case {
+        const char* what;
+        const char* before_menu; // script lines before the title ends
+        std::size_t times_told;
+    };
+    const Case cases[] = {
+        {"joystick mode with none connected", "", 1},
+        {"joystick mode with a stick", "stick 0 0\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        simtest::SimOptions options;
+        options.words = {"QUIET"};
+        options.files["kelvox.joy"] = CALIBRATED_FILE;
+        options.script = std::string(c.before_menu) + START_IN_JOYSTICK_MODE +
+                         "wait 3000\nscreen menu.txt\nclose\n";
+        const simtest::SimRun run = simtest::run_sim(options);
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::size_t told = 0;
+        for (std::size_t at = run.err.find(TOLD); at != std::string::npos;
+             at = run.err.find(TOLD, at + 1))
+            ++told;
+        EXPECT_EQ(told, c.times_told) << run.err;
+    }
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "base/globals.h"
 #include "platform/disk.h"
+#include "platform/failure_report.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "base/globals.h"
 #include "base/screen_mode.h"
 #include "platform/disk.h"
+#include "platform/failure_report.h"
 #include "platform/process.h"
 #include "platform/textscreen.h"
 

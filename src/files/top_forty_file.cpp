@@ -4,6 +4,7 @@
 #include "files/top_forty.h"
 #include "files/top_forty_layout.h"
 #include "platform/disk.h"
+#include "platform/failure_report.h"
 
 namespace {
 

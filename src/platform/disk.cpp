@@ -3,7 +3,6 @@
 #include "platform/disk.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -168,10 +167,6 @@ DiskResult replace_disk_file(const char* path, std::string_view bytes) {
     }
     sync_folder(target);
     return {};
-}
-
-void report_failure(const std::string& line) {
-    std::fprintf(stderr, "kelvox: %s\n", line.c_str());
 }
 
 } // namespace pc

@@ -28,7 +28,4 @@ DiskResult read_disk_file(const char* path, std::size_t max_bytes, std::string& 
 // A target without write permission for anyone is not replaced (EACCES).
 DiskResult replace_disk_file(const char* path, std::string_view bytes);
 
-// "kelvox: " and the line on standard error, for the player who started us from a terminal.
-void report_failure(const std::string& line);
-
 } // namespace pc
