@@ -3,12 +3,15 @@
 
 #include <algorithm>
 
+#include "platform/backend.h"
+#include "platform/failure_report.h"
 #include "platform/input_watch.h"
 
 namespace pc {
 namespace {
 
 JoystickState stick{};
+bool absence_told = false;
 bool one_shots_fired = false;
 Nanoseconds one_shots_fired_ns = 0;
 
@@ -29,6 +32,12 @@ bool one_shot_running(float position) {
 }
 
 std::uint8_t game_port_status() {
+    // Only joystick steering reads the port: a player who turned the joystick on hears once why
+    // nothing moves.
+    if (!stick.connected && !absence_told) {
+        report_failure("no joystick: none is connected, so the stick reads centred");
+        absence_told = true;
+    }
     // Without a joystick the pots read as centred and the buttons as up.
     const JoystickState seen = stick.connected ? stick : JoystickState{};
     std::uint8_t status = PORT_BUTTONS_B;
@@ -58,6 +67,8 @@ void set_joystick(const JoystickState& state) {
         note_input({.kind = InputEvent::Kind::JOYSTICK, .stick = state});
     }
     stick = state;
+    if (stick.connected)
+        absence_told = false;
 }
 JoystickState joystick() {
     return stick;
@@ -65,6 +76,7 @@ JoystickState joystick() {
 
 void reset_gameport() {
     stick = JoystickState{};
+    absence_told = false;
     one_shots_fired = false;
     one_shots_fired_ns = 0;
 }
