@@ -12,12 +12,15 @@
 #include "platform/clock.h"
 #include "platform/input_recorder.h"
 #include "platform/process.h"
-#include "platform/sdl/replay_input.h"
 #include "platform/sdl/session_options.h"
+#include "platform/sim/recording_replay.h"
 #include "platform/sim/script.h"
 #include "support/scratch_dir.h"
 
 namespace {
+
+// The window's status for a replay that has left its recording.
+constexpr int LEFT_STATUS = 2;
 
 // Every input event seen, with its moment, as one line of text.
 class EventLog final : public pc::InputWatcher {
@@ -69,7 +72,7 @@ class LookBackend final : public pc::Backend {
             replay->drain_into_pc();
     }
     void speaker_event(const pc::SpeakerEvent&) override {}
-    sdl::ReplayInput* replay = nullptr;
+    sim::RecordingReplay* replay = nullptr;
 };
 
 // One moment of a session: time moves on, the program looks, then input arrives in that look.
@@ -177,7 +180,7 @@ TEST(Recording, ReplayGivesThePcTheSameInputAtTheSameLooks) {
         // Replayed on a PC that starts with nothing held and no joystick.
         power_on();
         LookBackend backend;
-        sdl::ReplayInput replay(sim::parse_script(recording));
+        sim::RecordingReplay replay(sim::parse_script(recording), LEFT_STATUS);
         backend.replay = &replay;
         pc::install_backend(&backend);
         EventLog replayed;
@@ -233,7 +236,7 @@ TEST(Replay, RefusesWhatARecordingDoesNotHoldNamingTheLine) {
     for (const ForeignCase& c : cases) {
         SCOPED_TRACE(c.text);
         try {
-            sdl::ReplayInput replay(sim::parse_script(c.text));
+            sim::RecordingReplay replay(sim::parse_script(c.text), LEFT_STATUS);
             ADD_FAILURE() << "accepted";
         } catch (const sim::ScriptError& error) {
             EXPECT_NE(std::string(error.what()).find("line " + std::to_string(c.line) + ":"),
@@ -258,7 +261,7 @@ TEST(Replay, RunThatLeftTheRecordingEndsWithStatus2) {
         SCOPED_TRACE(c.text);
         power_on();
         LookBackend backend;
-        sdl::ReplayInput replay(sim::parse_script(c.text));
+        sim::RecordingReplay replay(sim::parse_script(c.text), LEFT_STATUS);
         backend.replay = &replay;
         pc::install_backend(&backend);
         int status = -1;
@@ -273,7 +276,7 @@ TEST(Replay, RunThatLeftTheRecordingEndsWithStatus2) {
         }
         const std::string err = testing::internal::GetCapturedStderr();
         pc::install_backend(nullptr);
-        EXPECT_EQ(status, sdl::REPLAY_LEFT_STATUS);
+        EXPECT_EQ(status, LEFT_STATUS);
         EXPECT_EQ(pc::keyboard_buffered(), 0);
         EXPECT_NE(err.find("line 1:"), std::string::npos) << err;
     }

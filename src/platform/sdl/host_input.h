@@ -7,19 +7,12 @@
 #include <vector>
 
 #include "platform/gameport.h"
+#include "platform/input_source.h"
 #include "platform/keyboard.h"
 
 namespace sdl {
 
-// Where the program's thread takes its input from at each look.
-class InputSource {
-  public:
-    virtual ~InputSource() = default;
-    // Program thread: hands what is due now to the emulated PC. May throw pc::ProgramExit.
-    virtual void drain_into_pc() = 0;
-};
-
-class HostInputQueue final : public InputSource {
+class HostInputQueue final : public pc::InputSource {
   public:
     void push_keystroke(pc::Keystroke key);
     void push_shift_state(std::uint8_t bits);

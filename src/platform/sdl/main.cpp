@@ -22,9 +22,9 @@
 #include "platform/sdl/keyboard_events.h"
 #include "platform/sdl/outside_ends.h"
 #include "platform/sdl/presenter.h"
-#include "platform/sdl/replay_input.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/session_options.h"
+#include "platform/sim/recording_replay.h"
 
 namespace {
 
@@ -32,13 +32,13 @@ namespace {
 // SDL's own event wait would poll every millisecond under some drivers and with a joystick.
 constexpr std::chrono::milliseconds EVENT_LOOK_INTERVAL{4};
 
-// Status for a faulty command line or recording.
+// Status for a faulty command line or recording, and for a replay that leaves its recording.
 constexpr int BAD_START_STATUS = 2;
 
 // The session's options and, for a replay, its recording; false after one line on standard
 // error.
 bool start_session(int argc, char** argv, sdl::SessionOptions& options,
-                   std::unique_ptr<sdl::ReplayInput>& replay) {
+                   std::unique_ptr<sim::RecordingReplay>& replay) {
     if (const auto error = sdl::read_session_options({argv + 1, argv + argc}, options)) {
         std::fprintf(stderr, "kelvox: %s\n", error->c_str());
         return false;
@@ -54,7 +54,8 @@ bool start_session(int argc, char** argv, sdl::SessionOptions& options,
         return false;
     }
     try {
-        replay = std::make_unique<sdl::ReplayInput>(sim::parse_script(text.str()));
+        replay =
+            std::make_unique<sim::RecordingReplay>(sim::parse_script(text.str()), BAD_START_STATUS);
     } catch (const sim::ScriptError& error) {
         std::fprintf(stderr, "kelvox: %s: %s\n", options.replay_path.c_str(), error.what());
         return false;
@@ -144,7 +145,7 @@ void handle(const SDL_Event& event, Window& window) {
 
 int main(int argc, char** argv) {
     sdl::SessionOptions session;
-    std::unique_ptr<sdl::ReplayInput> replay;
+    std::unique_ptr<sim::RecordingReplay> replay;
     if (!start_session(argc, argv, session, replay)) {
         return BAD_START_STATUS;
     }
@@ -170,7 +171,7 @@ int main(int argc, char** argv) {
         sdl::Presenter presenter;
         const bool window_open = presenter.open();
         sdl::FrameMailbox frames;
-        sdl::InputSource& source = replay ? static_cast<sdl::InputSource&>(*replay) : input;
+        pc::InputSource& source = replay ? static_cast<pc::InputSource&>(*replay) : input;
         sdl::SdlBackend backend(source, sound ? &audio : nullptr, window_open ? &frames : nullptr);
         backend.record_shots_into(session.record_path.empty() ? nullptr : &recorder);
         pc::install_backend(&backend);

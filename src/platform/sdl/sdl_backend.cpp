@@ -33,7 +33,7 @@ std::int64_t host_now_ns() {
         .count();
 }
 
-SdlBackend::SdlBackend(InputSource& input, AudioOutput* audio, FrameMailbox* frames)
+SdlBackend::SdlBackend(pc::InputSource& input, AudioOutput* audio, FrameMailbox* frames)
     : input_(input), audio_(audio), frames_(frames), anchor_host_(host_now_ns()),
       anchor_emulated_(pc::now_ns()) {}
 

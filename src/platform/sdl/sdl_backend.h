@@ -13,13 +13,13 @@
 
 namespace pc {
 class InputRecorder;
-}
+class InputSource;
+} // namespace pc
 
 namespace sdl {
 
 class AudioOutput;
 class FrameMailbox;
-class InputSource;
 
 // Status of a program ended by closing its window.
 constexpr int CLOSED_WINDOW_STATUS = 0;
@@ -31,7 +31,7 @@ class SdlBackend : public pc::Backend {
   public:
     // Input comes from input at each look; pictures go to frames, absent when no window could be
     // opened; audio is absent without a sound device.
-    SdlBackend(InputSource& input, AudioOutput* audio, FrameMailbox* frames);
+    SdlBackend(pc::InputSource& input, AudioOutput* audio, FrameMailbox* frames);
     ~SdlBackend() override;
 
     bool has_adapter(pc::Adapter adapter) override;
@@ -53,7 +53,7 @@ class SdlBackend : public pc::Backend {
     void end_if_closed();
     void take_shot_if_requested();
 
-    InputSource& input_;
+    pc::InputSource& input_;
     AudioOutput* audio_;
     FrameMailbox* frames_;
 
