@@ -148,8 +148,12 @@ def record_session(session, recording):
     session.key("8", pause=0.2)
     session.hold(["Shift_L"], 0.4)  # pause
     session.key("6", pause=0.4)
-    session.hold(["Control_L", "Alt_L"], 1.5)  # the end of the game
-    time.sleep(2.5)
+    # The end of the game; held again in case the game was busy (a lost worm's sequence, a
+    # slow host) and did not look at the keys the first time; on the name entry they do nothing.
+    for _ in range(3):
+        session.hold(["Control_L", "Alt_L"], 1.5)
+        time.sleep(1.0)
+    time.sleep(1.5)
     session.xdotool("type", "--delay", "120", NAME)
     session.key("Return", pause=2.0)
     session.key("F12", pause=1.0)  # the Top Forty with the new name
