@@ -1,0 +1,249 @@
+#!/usr/bin/env node
+// The web page in headless Chromium, driven by puppeteer-core with real key and mouse events: it
+// loads with no error, starts on a click with its audio running, shows the title, opens the menu
+// with Enter, moves the menu's highlight with the cursor keys, starts a game that a keypad digit
+// steers, ends it with Ctrl+Alt, saves the typed name, and finds the table again after a reload.
+'use strict';
+
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+const SITE_DIR = process.env.KELVOX_SITE_DIR;
+const CHROMIUM = process.env.KELVOX_CHROMIUM || '/usr/bin/chromium';
+// Screenshots for a person to look at, beside the test's tools in the build folder.
+const SHOTS_DIR = process.env.KELVOX_SHOTS_DIR || path.join(os.tmpdir(), 'kelvox-page-shots');
+const TABLE_FILE = 'kelvox.t40';
+const MIME = {
+  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.svg': 'image/svg+xml',
+};
+// Colours of the menu's lines: the highlight is yellow on red (attribute background bits).
+const RED = 4;
+
+function serve(dir) {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).slice(1) || 'index.html';
+    const file = path.join(dir, path.normalize(name));
+    if (!file.startsWith(dir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': MIME[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// A table of forty entries "Old00".."Old39" with a score of 5 each: any game beats them.
+function lowTable() {
+  let table = '';
+  for (let i = 0; i < 40; i++) {
+    const name = 'Old' + String(i).padStart(2, '0');
+    table += name.padStart(20) + '1'.padStart(3) + '5'.padStart(7);
+  }
+  return Array.from(Buffer.from(table, 'latin1'));
+}
+
+class Failure extends Error {}
+
+async function until(what, check, timeoutMs = 20000, stepMs = 50) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await check();
+    if (value) {
+      return value;
+    }
+    if (Date.now() > end) {
+      throw new Failure('timed out waiting until ' + what);
+    }
+    await new Promise((resolve) => setTimeout(resolve, stepMs));
+  }
+}
+
+const hook = (page, expression) => page.evaluate(expression);
+
+// Row (1-based) of the highlighted menu line and the row of a line's text, from the text screen.
+async function menuRows(page, text) {
+  return page.evaluate((wanted, red) => {
+    const lines = window.kelvoxTest.text().split('\n');
+    let highlighted = 0;
+    let found = 0;
+    lines.forEach((line, i) => {
+      const col = line.search(/\S/) + 1;
+      if (col > 0 && ((window.kelvoxTest.attribute(col, i + 1) >> 4) & 7) === red) {
+        highlighted = i + 1;
+      }
+      if (line.includes(wanted)) {
+        found = i + 1;
+      }
+    });
+    return { highlighted, found };
+  }, text, RED);
+}
+
+async function run() {
+  if (!SITE_DIR || !fs.existsSync(path.join(SITE_DIR, 'index.html'))) {
+    throw new Failure('no site in KELVOX_SITE_DIR=' + SITE_DIR);
+  }
+  fs.mkdirSync(SHOTS_DIR, { recursive: true });
+  const server = await serve(path.resolve(SITE_DIR));
+  const base = 'http://127.0.0.1:' + server.address().port + '/';
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kelvox-chromium-'));
+  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--autoplay-policy=user-gesture-required'];
+  if (process.getuid && process.getuid() === 0) {
+    args.push('--no-sandbox');
+  }
+  const browser = await puppeteer.launch({
+    executablePath: CHROMIUM, headless: true, userDataDir: profile, args,
+    defaultViewport: { width: 1024, height: 768 },
+  });
+  const problems = [];
+  try {
+    const page = await browser.newPage();
+    page.on('pageerror', (error) => problems.push('page error: ' + error.message));
+    page.on('console', (message) => {
+      if (message.type() === 'error' || message.type() === 'warn') {
+        problems.push('console ' + message.type() + ': ' + message.text());
+      }
+    });
+    page.on('requestfailed', (request) => problems.push('request failed: ' + request.url()));
+    page.on('response', (response) => {
+      if (response.status() >= 400) {
+        problems.push('HTTP ' + response.status() + ': ' + response.url());
+      }
+    });
+    const step = (name) => console.log('- ' + name);
+
+    step('the page loads and asks for a click or a key');
+    await page.goto(base + 'index.html?test', { waitUntil: 'load' });
+    await until('the page is ready', () => hook(page, () => window.kelvoxTest.phase() === 'ready'));
+    const notice = await page.$eval('#notice', (element) => element.textContent);
+    if (notice !== 'Click or press a key to play') {
+      throw new Failure('the notice says ' + JSON.stringify(notice));
+    }
+    // The table the game will load: earned places move these entries down.
+    await page.evaluate((name, bytes) => window.kelvoxTest.writeFile(name, bytes), TABLE_FILE, lowTable());
+    await until('the seeded table is saved', () => hook(page, () => !window.kelvoxTest.saving()));
+
+    step('a click starts the program, its audio and the title');
+    await page.click('#notice');
+    await until('the program runs', () => hook(page, () => window.kelvoxTest.phase() === 'running'));
+    const sound = await hook(page, () => window.kelvoxTest.audio());
+    if (!sound || sound.state !== 'running') {
+      throw new Failure('the audio context is ' + JSON.stringify(sound));
+    }
+    await until('the first picture', () => hook(page, () => window.kelvoxTest.timing().firstPicture !== null));
+    await until('the title is drawn', () => page.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      let lit = 0;
+      for (let i = 0; i < pixels.length; i += 4) {
+        lit += pixels[i] + pixels[i + 1] + pixels[i + 2] > 0 ? 1 : 0;
+      }
+      return lit > 1000;
+    }));
+    await new Promise((resolve) => setTimeout(resolve, 3000));
+    await page.screenshot({ path: path.join(SHOTS_DIR, 'title.png') });
+
+    step('Enter opens the menu (the title takes keys once its notice shows)');
+    await until('the menu shows', async () => {
+      await page.keyboard.press('Enter');
+      return hook(page, () => window.kelvoxTest.text().includes('Exit The Program'));
+    }, 40000, 500);
+    await page.screenshot({ path: path.join(SHOTS_DIR, 'menu.png') });
+
+    step('the cursor keys move the highlight, and the browser does not scroll for them');
+    await page.evaluate(() => {
+      window.kelvoxKept = [];
+      window.addEventListener('keydown', (event) => window.kelvoxKept.push(event.defaultPrevented));
+    });
+    let rows = await menuRows(page, 'Play Kelvox');
+    if (rows.highlighted === 0 || rows.found === 0) {
+      throw new Failure('no highlight or no "Play Kelvox" line: ' + JSON.stringify(rows));
+    }
+    const first = rows.highlighted;
+    const key = first < rows.found ? 'ArrowDown' : 'ArrowUp';
+    await page.keyboard.press(key);
+    await until('the highlight moves one line', async () => {
+      const now = await menuRows(page, 'Play Kelvox');
+      return now.highlighted === first + (key === 'ArrowDown' ? 1 : -1);
+    }, 5000);
+    for (;;) {
+      rows = await menuRows(page, 'Play Kelvox');
+      if (rows.highlighted === rows.found) {
+        break;
+      }
+      await page.keyboard.press(rows.highlighted < rows.found ? 'ArrowDown' : 'ArrowUp');
+      await until('the highlight moves', async () => (await menuRows(page, 'Play Kelvox')).highlighted !== rows.highlighted, 5000);
+    }
+    const prevented = await hook(page, () => window.kelvoxKept);
+    if (prevented.length === 0 || prevented.includes(false)) {
+      throw new Failure('cursor keys reached the browser: ' + JSON.stringify(prevented));
+    }
+
+    step('Enter starts a game and keypad 6 turns the worm right');
+    await page.keyboard.press('Enter');
+    await until('the game runs', () => hook(page, () => {
+      const game = window.kelvoxTest.game();
+      return game.games === 1 && game.ticks > 2;
+    }));
+    const before = await hook(page, () => window.kelvoxTest.game());
+    if (before.dx !== 0 || before.dy !== 1) {
+      throw new Failure('the worm does not start heading down: ' + JSON.stringify(before));
+    }
+    await page.keyboard.press('Numpad6');
+    const turned = await until('the worm heads right', async () => {
+      const game = await hook(page, () => window.kelvoxTest.game());
+      return game.dx === 1 && game.dy === 0 ? game : null;
+    }, 5000);
+    await until('the worm moves right', async () => {
+      const game = await hook(page, () => window.kelvoxTest.game());
+      return game.col !== turned.col && game.row === turned.row;
+    }, 5000);
+    await until('a few more ticks', async () => (await hook(page, () => window.kelvoxTest.game())).ticks > turned.ticks + 5, 10000);
+    await page.screenshot({ path: path.join(SHOTS_DIR, 'game.png') });
+
+    step('Ctrl+Alt ends the game, and the typed name is saved');
+    await page.keyboard.down('ControlLeft');
+    await page.keyboard.down('AltLeft');
+    await until('the name is asked for', () => hook(page, () => window.kelvoxTest.text().includes("PLAYER'S NAME")), 10000);
+    await page.keyboard.up('AltLeft');
+    await page.keyboard.up('ControlLeft');
+    const savesBefore = await hook(page, () => window.kelvoxTest.savesDone());
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    await page.keyboard.type('Web', { delay: 60 });
+    await page.keyboard.press('Enter');
+    await until('the menu is back', () => hook(page, () => window.kelvoxTest.text().includes('Exit The Program')), 10000);
+    await until('the table is in IndexedDB', () => page.evaluate((n) => window.kelvoxTest.savesDone() > n && !window.kelvoxTest.saving(), savesBefore));
+
+    step('a reload finds the table in IndexedDB');
+    await page.reload({ waitUntil: 'load' });
+    await until('the page is ready again', () => hook(page, () => window.kelvoxTest.phase() === 'ready'));
+    const table = Buffer.from(await page.evaluate((name) => window.kelvoxTest.readFile(name), TABLE_FILE));
+    if (table.length !== 1200 || table.subarray(0, 3).toString('latin1') !== 'Web') {
+      throw new Failure('the table after the reload begins ' + JSON.stringify(table.subarray(0, 30).toString('latin1')));
+    }
+    if (table.subarray(30, 60).toString('latin1') !== Buffer.from(lowTable().slice(0, 30)).toString('latin1')) {
+      throw new Failure('the old first entry did not move down one place');
+    }
+  } finally {
+    await browser.close();
+    server.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+  if (problems.length > 0) {
+    throw new Failure('the page reported problems:\n  ' + problems.join('\n  '));
+  }
+}
+
+run().then(() => {
+  console.log('web page test: passed');
+}, (error) => {
+  console.error('web page test: FAILED: ' + (error instanceof Failure ? error.message : error.stack));
+  process.exit(1);
+});
