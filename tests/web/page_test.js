@@ -6,37 +6,14 @@
 'use strict';
 
 const fs = require('fs');
-const http = require('http');
 const os = require('os');
 const path = require('path');
-const puppeteer = require('puppeteer-core');
+const { Failure, openSite, until, pause, menuRows } = require('./browser');
 
 const SITE_DIR = process.env.KELVOX_SITE_DIR;
-const CHROMIUM = process.env.KELVOX_CHROMIUM || '/usr/bin/chromium';
 // Screenshots for a person to look at, beside the test's tools in the build folder.
 const SHOTS_DIR = process.env.KELVOX_SHOTS_DIR || path.join(os.tmpdir(), 'kelvox-page-shots');
 const TABLE_FILE = 'kelvox.t40';
-const MIME = {
-  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.svg': 'image/svg+xml',
-};
-// Colours of the menu's lines: the highlight is yellow on red (attribute background bits).
-const RED = 4;
-
-function serve(dir) {
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).slice(1) || 'index.html';
-    const file = path.join(dir, path.normalize(name));
-    if (!file.startsWith(dir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-      response.writeHead(404);
-      response.end();
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': MIME[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(response);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 // A table of forty entries "Old00".."Old39" with a score of 5 each: any game beats them.
 function lowTable() {
@@ -48,63 +25,16 @@ function lowTable() {
   return Array.from(Buffer.from(table, 'latin1'));
 }
 
-class Failure extends Error {}
-
-async function until(what, check, timeoutMs = 20000, stepMs = 50) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await check();
-    if (value) {
-      return value;
-    }
-    if (Date.now() > end) {
-      throw new Failure('timed out waiting until ' + what);
-    }
-    await new Promise((resolve) => setTimeout(resolve, stepMs));
-  }
-}
-
 const hook = (page, expression) => page.evaluate(expression);
 
-// Row (1-based) of the highlighted menu line and the row of a line's text, from the text screen.
-async function menuRows(page, text) {
-  return page.evaluate((wanted, red) => {
-    const lines = window.kelvoxTest.text().split('\n');
-    let highlighted = 0;
-    let found = 0;
-    lines.forEach((line, i) => {
-      const col = line.search(/\S/) + 1;
-      if (col > 0 && ((window.kelvoxTest.attribute(col, i + 1) >> 4) & 7) === red) {
-        highlighted = i + 1;
-      }
-      if (line.includes(wanted)) {
-        found = i + 1;
-      }
-    });
-    return { highlighted, found };
-  }, text, RED);
-}
-
 async function run() {
-  if (!SITE_DIR || !fs.existsSync(path.join(SITE_DIR, 'index.html'))) {
-    throw new Failure('no site in KELVOX_SITE_DIR=' + SITE_DIR);
-  }
   fs.mkdirSync(SHOTS_DIR, { recursive: true });
-  const server = await serve(path.resolve(SITE_DIR));
-  const base = 'http://127.0.0.1:' + server.address().port + '/';
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kelvox-chromium-'));
-  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--autoplay-policy=user-gesture-required'];
-  if (process.getuid && process.getuid() === 0) {
-    args.push('--no-sandbox');
-  }
-  const browser = await puppeteer.launch({
-    executablePath: CHROMIUM, headless: true, userDataDir: profile, args,
-    defaultViewport: { width: 1024, height: 768 },
-  });
+  // Audio only after a gesture, as in a browser with its usual settings.
+  const site = await openSite(SITE_DIR, { extraArgs: ['--autoplay-policy=user-gesture-required'] });
+  const base = site.base;
   const problems = [];
   try {
-    const page = await browser.newPage();
+    const page = await site.browser.newPage();
     page.on('pageerror', (error) => problems.push('page error: ' + error.message));
     page.on('console', (message) => {
       if (message.type() === 'error' || message.type() === 'warn') {
@@ -147,7 +77,7 @@ async function run() {
       }
       return lit > 1000;
     }));
-    await new Promise((resolve) => setTimeout(resolve, 3000));
+    await pause(3000);
     await page.screenshot({ path: path.join(SHOTS_DIR, 'title.png') });
 
     step('Enter opens the menu (the title takes keys once its notice shows)');
@@ -215,7 +145,7 @@ async function run() {
     await page.keyboard.up('AltLeft');
     await page.keyboard.up('ControlLeft');
     const savesBefore = await hook(page, () => window.kelvoxTest.savesDone());
-    await new Promise((resolve) => setTimeout(resolve, 300));
+    await pause(300);
     await page.keyboard.type('Web', { delay: 60 });
     await page.keyboard.press('Enter');
     await until('the menu is back', () => hook(page, () => window.kelvoxTest.text().includes('Exit The Program')), 10000);
@@ -232,9 +162,7 @@ async function run() {
       throw new Failure('the old first entry did not move down one place');
     }
   } finally {
-    await browser.close();
-    server.close();
-    fs.rmSync(profile, { recursive: true, force: true });
+    await site.close();
   }
   if (problems.length > 0) {
     throw new Failure('the page reported problems:\n  ' + problems.join('\n  '));

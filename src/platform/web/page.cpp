@@ -5,7 +5,7 @@
 namespace {
 
 // The page's script (kelvox_page.js) defines each Module.kelvox* function these call.
-EM_ASYNC_JS(void, js_sleep_ms, (double ms), { await Module.kelvoxSleep(ms); });
+EM_ASYNC_JS(int, js_sleep_ms, (double ms), { return await Module.kelvoxSleep(ms); });
 EM_JS(void, js_picture_changed, (), { Module.kelvoxPictureChanged(); });
 EM_JS(int, js_audio_rate_hz, (), { return Module.kelvoxAudioRate(); });
 EM_JS(double, js_audio_frame_now, (), { return Module.kelvoxAudioFrameNow(); });
@@ -28,8 +28,8 @@ std::int64_t now_ns() {
     return std::int64_t(emscripten_get_now() * NS_PER_MS);
 }
 
-void sleep_ns(std::int64_t duration_ns) {
-    js_sleep_ms(double(duration_ns) / NS_PER_MS);
+bool sleep_ns(std::int64_t duration_ns) {
+    return js_sleep_ms(double(duration_ns) / NS_PER_MS) != 0;
 }
 
 void picture_changed() {

@@ -11,8 +11,8 @@ namespace web::page {
 // The page's monotonic clock, in nanoseconds.
 std::int64_t now_ns();
 // Lets the browser run for about duration_ns (its timers round up to a few milliseconds); ends
-// early when a key, a click or a gamepad brings input for the program.
-void sleep_ns(std::int64_t duration_ns);
+// early, and returns true, when a key or a gamepad brings input for the program.
+bool sleep_ns(std::int64_t duration_ns);
 // Asks for the picture at the next animation frame.
 void picture_changed();
 

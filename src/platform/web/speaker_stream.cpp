@@ -29,11 +29,12 @@ bool SpeakerStream::open() {
     return wave_ != nullptr;
 }
 
-// A silent wave, or one that fell behind the output (a page held up), goes on from the lead.
+// A silent wave, or one that fell behind the output (a page held up) or ran ahead of it (an output
+// that was suspended), goes on from the lead.
 void SpeakerStream::catch_up(double frame_now) {
     const double next = base_frame_ + double(wave_->samples_rendered());
     const double lead_frame = std::floor(frame_now + double(LEAD_NS) * rate_hz_ / NS_PER_S);
-    if (!sounding() || next < frame_now) {
+    if (!sounding() || next < frame_now || next > lead_frame + MOST_SECONDS_AT_ONCE * rate_hz_) {
         base_frame_ = lead_frame - double(wave_->samples_rendered());
     }
 }

@@ -17,10 +17,13 @@ namespace {
 constexpr std::int64_t REANCHOR_BEHIND_NS = 100 * std::int64_t(pc::NS_PER_MS);
 // How often the screen is looked at while the text cursor shows: well within its blink.
 constexpr std::int64_t CURSOR_LOOK_NS = 50 * std::int64_t(pc::NS_PER_MS);
-// A program that polls without waiting lets the page run this often, so that the tab answers.
-constexpr std::int64_t LONGEST_RUN_NS = 50 * std::int64_t(pc::NS_PER_MS);
+// How far a program that shows and sounds nothing new may run ahead of the page's clock.
+constexpr pc::Nanoseconds RUN_AHEAD_NS = 50 * pc::NS_PER_MS;
 // The gamepads are read this often: their state is only a snapshot, so reading more is waste.
 constexpr std::int64_t GAMEPAD_LOOK_NS = 4 * std::int64_t(pc::NS_PER_MS);
+
+// Samples are made at most this often, well within the speaker's lead.
+constexpr std::int64_t SPEAKER_PUMP_STEP_NS = 2 * std::int64_t(pc::NS_PER_MS);
 
 // 0xRRGGBB as the canvas's bytes R, G, B, A in a little-endian word.
 constexpr std::uint32_t rgba_word(std::uint32_t rgb) {
@@ -30,7 +33,16 @@ constexpr std::uint32_t rgba_word(std::uint32_t rgb) {
 } // namespace
 
 WebBackend::WebBackend()
-    : anchor_page_(page::now_ns()), anchor_emulated_(pc::now_ns()), last_yield_(anchor_page_) {}
+    : anchor_page_(page::now_ns()), anchor_emulated_(pc::now_ns()), seen_page_(anchor_page_) {}
+
+std::int64_t WebBackend::read_page_clock() {
+    seen_page_ = page::now_ns();
+    return seen_page_;
+}
+
+pc::Nanoseconds WebBackend::emulated_seen() const {
+    return anchor_emulated_ + pc::Nanoseconds(std::max<std::int64_t>(0, seen_page_ - anchor_page_));
+}
 
 bool WebBackend::has_adapter(pc::Adapter) {
     return true;
@@ -58,7 +70,10 @@ void WebBackend::look_around(std::int64_t now) {
         next_cursor_look_ = now + CURSOR_LOOK_NS;
         page::picture_changed();
     }
-    speaker_.pump();
+    if (now >= next_speaker_pump_) {
+        next_speaker_pump_ = now + SPEAKER_PUMP_STEP_NS;
+        speaker_.pump();
+    }
 }
 
 const pc::Frame* WebBackend::take_picture() {
@@ -80,42 +95,72 @@ const pc::Frame* WebBackend::take_picture() {
     return &picture_;
 }
 
-void WebBackend::poll_input() {
-    const std::int64_t now = page::now_ns();
+// On the text screen (menus and pages that wait for a key) the program may run ahead of the
+// page's clock by RUN_AHEAD_NS while it shows and sounds nothing new: the menu, polling keys and
+// buttons in rounds of a few milliseconds, then wakes some twenty times a second instead of at
+// every round, and between two readings of the page's clock its rounds do not ask the browser
+// for the time. Whatever it shows waits for the page's clock to reach it, and input that ends a
+// sleep early takes the emulated clock as it stands (the time run ahead is not made up for). The
+// title and the game, in the graphics mode, keep to the page's clock.
+bool WebBackend::may_run_ahead(pc::Nanoseconds until) const {
+    return pc::video_mode() == pc::VideoMode::TEXT && until <= emulated_seen() + RUN_AHEAD_NS &&
+           pc::video_generation() == seen_generation_ && !speaker_.sounding();
+}
+
+// Back to the page's clock: sleeps until the page reaches the emulated time, or input comes.
+std::int64_t WebBackend::meet_page() {
+    std::int64_t now = read_page_clock();
+    const std::int64_t target = page_time_of(pc::now_ns());
+    while (now < target) {
+        const bool input = page::sleep_ns(target - now);
+        now = read_page_clock();
+        if (input) {
+            anchor_page_ = now;
+            anchor_emulated_ = pc::now_ns();
+            break;
+        }
+    }
+    if (now - page_time_of(pc::now_ns()) > REANCHOR_BEHIND_NS) {
+        anchor_page_ = now;
+        anchor_emulated_ = pc::now_ns();
+    }
     look_around(now);
-    if (now - last_yield_ > LONGEST_RUN_NS) {
-        page::sleep_ns(0);
-        last_yield_ = page::now_ns();
+    return now;
+}
+
+void WebBackend::poll_input() {
+    if (!may_run_ahead(pc::now_ns())) {
+        meet_page();
     }
 }
 
 void WebBackend::wait_until(pc::Nanoseconds deadline) {
-    std::int64_t now = page::now_ns();
-    if (now - page_time_of(deadline) > REANCHOR_BEHIND_NS) {
-        anchor_page_ = now;
-        anchor_emulated_ = deadline;
-    }
-    const std::int64_t target = page_time_of(deadline);
-    for (;;) {
-        // Emulated time runs along with the wait, so that a picture taken meanwhile (a blinking
-        // cursor) shows its moment.
-        const std::int64_t passed = std::max<std::int64_t>(0, now - anchor_page_);
-        pc::advance_clock_to(std::min(deadline, anchor_emulated_ + pc::Nanoseconds(passed)));
-        look_around(now);
-        if (now >= target) {
-            break;
+    if (!may_run_ahead(deadline)) {
+        std::int64_t now = meet_page();
+        const std::int64_t target = page_time_of(deadline);
+        while (now < target && !may_run_ahead(deadline)) {
+            page::sleep_ns(wake_time(now, target) - now);
+            now = read_page_clock();
+            // Emulated time runs along with the wait, so that a picture taken meanwhile (a
+            // blinking cursor) shows its moment.
+            const std::int64_t passed = std::max<std::int64_t>(0, now - anchor_page_);
+            pc::advance_clock_to(std::min(deadline, anchor_emulated_ + pc::Nanoseconds(passed)));
+            look_around(now);
         }
-        std::int64_t wake_at = target;
-        if (pc::video_mode() == pc::VideoMode::TEXT && pc::cursor_visible()) {
-            wake_at = std::min(wake_at, next_cursor_look_);
-        }
-        if (speaker_.sounding()) {
-            wake_at = std::min(wake_at, now + SpeakerStream::PUMP_INTERVAL_NS);
-        }
-        page::sleep_ns(std::max<std::int64_t>(0, wake_at - now));
-        now = last_yield_ = page::now_ns();
     }
     pc::advance_clock_to(deadline);
+}
+
+// When a sleep from now towards target ends: earlier for the cursor's blink and the sound.
+std::int64_t WebBackend::wake_time(std::int64_t now, std::int64_t target) const {
+    std::int64_t wake_at = target;
+    if (pc::video_mode() == pc::VideoMode::TEXT && pc::cursor_visible()) {
+        wake_at = std::min(wake_at, next_cursor_look_);
+    }
+    if (speaker_.sounding()) {
+        wake_at = std::min(wake_at, now + SpeakerStream::PUMP_INTERVAL_NS);
+    }
+    return std::max(now, wake_at);
 }
 
 void WebBackend::speaker_event(const pc::SpeakerEvent& event) {

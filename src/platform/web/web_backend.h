@@ -25,12 +25,18 @@ class WebBackend : public pc::Backend {
 
   private:
     std::int64_t page_time_of(pc::Nanoseconds emulated) const;
+    // The page's clock, read afresh, and the emulated time it had reached when read last.
+    std::int64_t read_page_clock();
+    pc::Nanoseconds emulated_seen() const;
     void look_around(std::int64_t now);
+    bool may_run_ahead(pc::Nanoseconds until) const;
+    std::int64_t meet_page();
+    std::int64_t wake_time(std::int64_t now, std::int64_t target) const;
 
     // Emulated time anchor_emulated_ happened at page time anchor_page_.
     std::int64_t anchor_page_;
     pc::Nanoseconds anchor_emulated_;
-    std::int64_t last_yield_;
+    std::int64_t seen_page_;
 
     std::uint64_t seen_generation_ = 0;
     std::uint64_t taken_generation_ = 0;
@@ -40,6 +46,7 @@ class WebBackend : public pc::Backend {
 
     std::int64_t next_gamepad_look_ = 0;
     bool gamepad_connected_ = false;
+    std::int64_t next_speaker_pump_ = 0;
     SpeakerStream speaker_;
 };
 

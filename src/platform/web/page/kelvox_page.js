@@ -14,6 +14,9 @@
   // further off than this (a suspended output, a held-up page).
   const AUDIO_CLOCK_GAIN = 1 / 16;
   const AUDIO_CLOCK_RESET_S = 0.05;
+  // The output is suspended after this long without a sample to play, and resumed by the next:
+  // a running output costs processor time even when silent.
+  const AUDIO_IDLE_MS = 2000;
 
   const address = location.search.slice(1).split('&').filter((w) => w !== '');
   const words = address.map(decodeURIComponent);
@@ -39,7 +42,7 @@
   let saving = false;
   let saveAgain = false;
   let savesDone = 0;
-  const timing = { ready: null, started: null, firstPicture: null, pictures: 0 };
+  const timing = { ready: null, started: null, firstPicture: null, lastPicture: null, pictures: 0 };
 
   function tell(text) {
     notice.textContent = text;
@@ -184,8 +187,9 @@
     hasPicture = true;
     present();
     timing.pictures++;
+    timing.lastPicture = performance.now();
     if (timing.firstPicture === null) {
-      timing.firstPicture = performance.now();
+      timing.firstPicture = timing.lastPicture;
     }
   }
 
@@ -213,13 +217,13 @@
       const node = new AudioWorkletNode(context, 'kelvox-speaker',
         { numberOfInputs: 0, outputChannelCount: [1] });
       node.connect(context.destination);
-      audio = { context, node, anchorMs: performance.now(), anchorFrame: 0 };
+      audio = { context, node, anchorMs: performance.now(), anchorFrame: 0, idleTimer: 0 };
       audio.anchorFrame = context.currentTime * context.sampleRate;
     }).catch((error) => console.warn('No sound:', error));
   }
 
   function audioRate() {
-    return audio && audio.context.state === 'running' ? audio.context.sampleRate : 0;
+    return audio && audio.context.state !== 'closed' ? audio.context.sampleRate : 0;
   }
 
   // The output's clock moves in steps of whole render quanta; the page's clock smooths it.
@@ -237,6 +241,11 @@
   function audioSamples(samples, firstFrame) {
     const copy = samples.slice();
     audio.node.port.postMessage({ first: firstFrame, samples: copy }, [copy.buffer]);
+    if (audio.context.state === 'suspended') {
+      audio.context.resume();
+    }
+    clearTimeout(audio.idleTimer);
+    audio.idleTimer = setTimeout(() => audio.context.suspend(), AUDIO_IDLE_MS);
   }
 
   // --- gamepad -------------------------------------------------------------------------------
@@ -354,14 +363,15 @@
     printErr: (text) => console.error(text),
     preRun: [loadFiles],
     onRuntimeInitialized: ready,
+    // Resolves with 1 when input ended the sleep early.
     kelvoxSleep: (ms) => new Promise((resolve) => {
-      const timer = setTimeout(done, ms);
-      function done() {
+      const timer = setTimeout(() => done(0), ms);
+      function done(early) {
         clearTimeout(timer);
         wakeProgram = null;
-        resolve();
+        resolve(early);
       }
-      wakeProgram = done;
+      wakeProgram = () => done(1);
     }),
     kelvoxPictureChanged: () => {
       if (!pictureWanted) {
