@@ -7,11 +7,10 @@ if(NOT EXISTS ${KELVOX_SHAPE_DIR}/kelvox.ega AND NOT KELVOX_SHAPE_DIR)
 endif()
 
 file(GLOB KELVOX_WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp src/web/*.cpp)
-# The host-free parts that the window's backend has too: keystrokes, the square wave, the layout.
-list(APPEND KELVOX_WEB_SOURCES src/platform/sdl/key_translation.cpp
-     src/platform/sdl/square_wave.cpp src/platform/sdl/picture_layout.cpp)
+# The host-free parts that the window's backend has too: the square wave and the picture's layout.
+list(APPEND KELVOX_WEB_SOURCES src/platform/sdl/square_wave.cpp src/platform/sdl/picture_layout.cpp)
 add_executable(kelvox ${KELVOX_WEB_SOURCES})
-target_link_libraries(kelvox PRIVATE kelvox_core kelvox_warnings)
+target_link_libraries(kelvox PRIVATE kelvox_game kelvox_warnings)
 set(KELVOX_WEB_EXPORTS _main _malloc _web_key_down _web_key_up _web_focus_lost _web_take_picture
     _web_layout _web_text_screen _web_text_attribute _web_watch_games _web_game_state)
 list(JOIN KELVOX_WEB_EXPORTS "," KELVOX_WEB_EXPORT_LIST)

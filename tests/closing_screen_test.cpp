@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "frame/globals.h"
+#include "base/globals.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"

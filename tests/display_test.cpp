@@ -11,6 +11,7 @@
 #include "platform/display.h"
 #include "platform/font_data.h"
 #include "platform/graphics.h"
+#include "platform/png_writer.h"
 #include "platform/textscreen.h"
 #include "support/graphics_fixture.h"
 
@@ -148,65 +149,6 @@ TEST_F(Display, PngRefusesAnUnwritablePathOrAnEmptyFrame) {
     frame.pixels = {0};
     EXPECT_FALSE(pc::write_png("/nonexistent-dir/x.png", frame));
     EXPECT_FALSE(pc::write_png(::testing::TempDir() + "empty.png", pc::Frame{}));
-}
-
-// Writes the screens the tests draw to PNGs when KELVOX_SHOTS names a folder, to look at them.
-TEST_F(Display, SampleScreensCanBeWritten) {
-    const char* folder = std::getenv("KELVOX_SHOTS");
-    if (folder == nullptr) {
-        GTEST_SKIP() << "set KELVOX_SHOTS to a folder to write the sample screens";
-    }
-    for (int row = 0; row < 16; ++row) {
-        gotoxy(1, row + 1);
-        textcolor(row == 0 ? 15 : row);
-        std::string line;
-        for (int col = 0; col < 16; ++col) {
-            line += char(row * 16 + col == 0 ? ' ' : row * 16 + col);
-            line += ' ';
-        }
-        cputs(line.c_str());
-    }
-    gotoxy(40, 2);
-    textcolor(15);
-    textbackground(1);
-    cputs("\xC9\xCD\xCD\xCD\xBB \xDA\xC4\xC4\xC4\xBF");
-    gotoxy(40, 3);
-    cputs("\xBA Hi\xBA \xB3 Hi\xB3");
-    gotoxy(40, 4);
-    cputs("\xC8\xCD\xCD\xCD\xBC \xC0\xC4\xC4\xC4\xD9");
-    gotoxy(40, 6);
-    cputs("\x9E \xA9 \xEC \xEF \xF0 \x10\x11");
-    EXPECT_TRUE(pc::write_png(std::string(folder) + "/text_ega.png", capture()));
-
-    ASSERT_EQ(open(EGA), grOk);
-    setfillstyle(HATCH_FILL, 4);
-    bar(10, 10, 200, 100);
-    setfillstyle(CLOSE_DOT_FILL, 2);
-    bar(220, 10, 649, 100);
-    setcolor(14);
-    setfillstyle(SOLID_FILL, 1);
-    bar3d(40, 150, 200, 250, 12, 1);
-    settextstyle(DEFAULT_FONT, HORIZ_DIR, 12);
-    outtextxy(-45, 260, "KELVOX");
-    settextstyle(DEFAULT_FONT, HORIZ_DIR, 2);
-    setcolor(15);
-    outtextxy(250, 150, "The Kelvox Team");
-    for (int c = 0; c < 16; ++c) {
-        setfillstyle(SOLID_FILL, c);
-        bar(250 + c * 20, 200, 267 + c * 20, 240);
-    }
-    EXPECT_TRUE(pc::write_png(std::string(folder) + "/graphics_ega.png", capture()));
-
-    pc::reset_graphics();
-    ASSERT_EQ(open(CGA), grOk);
-    setbkcolor(1);
-    settextstyle(DEFAULT_FONT, HORIZ_DIR, 3);
-    outtextxy(20, 20, "CGA text");
-    rectangle(5, 5, 634, 194);
-    EXPECT_TRUE(pc::write_png(std::string(folder) + "/graphics_cga.png", capture()));
-    restorecrtmode();
-    cputs("CGA text screen \xC9\xCD\xBB");
-    EXPECT_TRUE(pc::write_png(std::string(folder) + "/text_cga.png", capture()));
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/globals.h"
+#include "base/globals.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"

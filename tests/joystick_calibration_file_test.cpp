@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/globals.h"
+#include "base/globals.h"
 #include "input/joystick.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "frame/globals.h"
+#include "base/globals.h"
 #include "input/joystick.h"
 #include "platform/gameport.h"
 #include "platform/keyboard.h"

@@ -1,7 +1,7 @@
 // Joystick A: the axis count against its thresholds, steering, the buttons, the thresholds.
 #include <vector>
 
-#include "game/board.h"
+#include "base/board.h"
 #include "input/joystick.h"
 #include "platform/clock.h"
 #include "platform/gameport.h"

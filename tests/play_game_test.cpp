@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/board.h"
+#include "base/globals.h"
 #include "files/top_forty.h"
-#include "frame/globals.h"
-#include "game/board.h"
 #include "game/game_hook.h"
 #include "game/game_loop.h"
 #include "platform/display.h"
@@ -106,6 +106,7 @@ TEST_F(PlayGameTest, StartResetsTheStateButKeepsTheDirection) {
     game.dir_y = -1;
     play_ticks(1);
     EXPECT_EQ(game.level, 1);
+    EXPECT_EQ(game.level_in_cycle, 1);
     EXPECT_EQ(game.worms_left, 4);
     EXPECT_EQ(game.forcefields, 0);
     EXPECT_EQ(game.pause_available, 0);
@@ -133,7 +134,7 @@ TEST_F(PlayGameTest, TickTakesItsDelayAndClick) {
     EXPECT_LT(tick_ms, 6 + 6 + 2 + 392 + 5);
     // With no button down, the click is the tick's only sound.
     std::vector<pc::SpeakerEvent> third;
-    for (const pc::SpeakerEvent& event : backend_.events)
+    for (const pc::SpeakerEvent& event : backend_.speaker)
         if (event.at_ns > ends[1] && event.at_ns <= ends[2])
             third.push_back(event);
     EXPECT_EQ(gametest::tones_hz(third), gametest::heard({2240}));

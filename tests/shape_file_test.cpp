@@ -1,6 +1,6 @@
 // The shape files the build writes, and how the game reads them.
+#include "base/globals.h"
 #include "files/shape_file.h"
-#include "frame/globals.h"
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "shape_format.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/globals.h"
-#include "game/board.h"
+#include "base/board.h"
+#include "base/globals.h"
 #include "game/status_line.h"
 #include "platform/graphics.h"
 #include "support/game_fixture.h"

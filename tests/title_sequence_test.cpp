@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/globals.h"
-#include "game/sounds.h"
+#include "base/globals.h"
+#include "base/sounds.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"

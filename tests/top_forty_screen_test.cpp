@@ -3,13 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "base/board.h"
+#include "base/globals.h"
 #include "files/top_forty.h"
-#include "frame/globals.h"
-#include "game/board.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/textscreen.h"
+#include "screens/top_forty_screen.h"
 #include "support/emulated_pc_fixture.h"
 #include "support/scratch_dir.h"
 

@@ -2,7 +2,8 @@
 // head (image 0) drawn with AND over every object and the Barren Area, as the game draws it.
 // Usage: shape2png SHAPE_FILE OUTPUT.png [--ega|--cga]   (default: from the file's extension)
 #include "files/shape_file.h"
-#include "platform/display.h"
+#include "platform/png_writer.h"
+#include "platform/standard_colours.h"
 #include "shape_format.h"
 
 #include <algorithm>
@@ -35,9 +36,9 @@ constexpr Scale CGA_SCALE{3, 7};
 
 std::uint32_t pixel_rgb(std::uint8_t colour, shapes::Adapter adapter) {
     if (adapter == shapes::Adapter::CGA) {
-        return colour ? 0xFFFFFF : 0x000000;
+        return colour ? pc::STANDARD_RGB[15] : pc::STANDARD_RGB[0];
     }
-    return shapes::EGA_PALETTE_RGB[colour & 15];
+    return pc::STANDARD_RGB[colour & 15];
 }
 
 std::string lower(std::string text) {

@@ -3,17 +3,15 @@
 #include <cstdio>
 #include <map>
 
-namespace shapes {
+#include "platform/standard_colours.h"
 
-const std::uint32_t EGA_PALETTE_RGB[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
+namespace shapes {
 
 namespace {
 
-constexpr std::uint32_t CGA_BLACK_RGB = 0x000000;
-constexpr std::uint32_t CGA_WHITE_RGB = 0xFFFFFF;
+// The CGA high-resolution mode shows the standard colours 0 and 15.
+constexpr std::uint32_t CGA_BLACK_RGB = pc::STANDARD_RGB[0];
+constexpr std::uint32_t CGA_WHITE_RGB = pc::STANDARD_RGB[15];
 
 // The quoted strings of an XPM file, in order; comments are skipped.
 std::vector<std::string> quoted_strings(const std::string& text) {
@@ -47,9 +45,9 @@ std::optional<std::uint8_t> palette_index(std::uint32_t rgb, Adapter adapter) {
         }
         return std::nullopt;
     }
-    for (std::uint8_t i = 0; i < 16; ++i) {
-        if (EGA_PALETTE_RGB[i] == rgb) {
-            return i;
+    for (std::size_t i = 0; i < pc::STANDARD_RGB.size(); ++i) {
+        if (pc::STANDARD_RGB[i] == rgb) {
+            return std::uint8_t(i);
         }
     }
     return std::nullopt;

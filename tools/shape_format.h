@@ -24,9 +24,6 @@ constexpr int plane_count(Adapter adapter) {
     return adapter == Adapter::EGA ? EGA_PLANES : CGA_PLANES;
 }
 
-// The default EGA palette as 0xRRGGBB; the CGA high-resolution mode shows entries 0 and 15.
-extern const std::uint32_t EGA_PALETTE_RGB[16];
-
 // A picture as palette indexes, row by row (EGA 0..15, CGA 0..1).
 struct Picture {
     int width = 0;

@@ -1,7 +1,7 @@
 #include "files/shape_file.h"
 
-#include "frame/globals.h"
-#include "frame/startup.h"
+#include "base/globals.h"
+#include "base/screen_mode.h"
 #include "platform/process.h"
 #include "platform/textscreen.h"
 

@@ -1,15 +1,6 @@
-// The 27 images of the game, read from the adapter's shape file.
+// The adapter's shape file, read into the images of the game.
 #pragma once
 
-#include <cstdint>
-#include <span>
-
-constexpr int SHAPE_COUNT = 27;
-constexpr int SHAPE_BUFFER_BYTES = 279;
-constexpr int SHAPE_RECORD_BYTES = 280;
-
-inline std::uint8_t shape_buffers[SHAPE_COUNT * SHAPE_BUFFER_BYTES];
-// Slot k refers to buffer k.
-inline std::span<const std::uint8_t> ShapeTable[SHAPE_COUNT];
+#include "base/shapes.h"
 
 void load_shape_file();

@@ -1,4 +1,4 @@
-// The table of the forty best games, its file, its screen and the entry of a new name.
+// The table of the forty best games and its file.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +14,3 @@ inline std::uint32_t top_scores[TOP_ENTRIES];
 void load_top_forty();
 void create_top_forty_file();
 void save_top_forty();
-
-void show_top_forty(int with_prompt);
-void enter_top_forty();
-// Lets the player type the name of the entry just drawn; returns on Enter.
-void edit_top_name(int entry);

@@ -4,6 +4,11 @@
 // Acts on the kind of the cell under the head.
 void apply_cell_effect();
 
+// The Martini's hunger mode: level + 2 steps on its own clock, eating what the worm meets.
+void hunger_mode();
+// The rising tone that opens hunger mode.
+void martini_sound();
+
 // Death of a worm: warble, BARREN_AREA left at the head, the board wiped unless the game ended.
 void lose_worm();
 // n levels down (1 Transport, 6 Super Transport), each with its wipe and SAFELANE step.

@@ -1,13 +1,12 @@
 // The game: its set-up, the tick loop, the worm's step and the pause.
 #include "game/game_loop.h"
 
-#include "files/top_forty.h"
-#include "frame/globals.h"
-#include "game/board.h"
+#include "base/board.h"
+#include "base/globals.h"
+#include "base/sounds.h"
 #include "game/effects.h"
 #include "game/game_hook.h"
 #include "game/growth.h"
-#include "game/sounds.h"
 #include "game/status_line.h"
 #include "input/steering.h"
 #include "platform/clock.h"
@@ -15,64 +14,54 @@
 #include "platform/keyboard.h"
 #include "platform/random.h"
 #include "platform/speaker.h"
+#include "screens/top_forty_screen.h"
 
 namespace {
 
-constexpr int BOARD_BACKGROUND = 4;
-constexpr int CGA_BACKGROUND = 1;
+constexpr int BOARD_COLOUR = 4;      // the EGA board's red
+constexpr int CGA_BOARD_OUTLINE = 1; // the CGA board's frame
+constexpr int STATUS_BAR_BOTTOM = 8;
 constexpr int TICK_CLICK_HZ = 2240;
 constexpr unsigned TICK_CLICK_MS = 2;
 constexpr int QUIT_KEYS = pc::SHIFT_CTRL | pc::SHIFT_ALT;
 
 constexpr int PAUSE_STEPS = 202;
-constexpr int PAUSE_BAR_RIGHT = 630;
-constexpr int PAUSE_BAR_DEPTH = 5;
-constexpr int PAUSE_BAR_COLOUR = 4;
-constexpr int PAUSE_HATCH_COLOUR = 14;
 constexpr int PAUSE_STEP_PIXELS = 3;
 constexpr int PAUSE_CLICK_HZ = 20;
 constexpr unsigned PAUSE_STEP_MS = 10;
 
 void reset_game_state() {
-    game.level = 1;
-    game.level_in_cycle = 1;
-    game.game_over = 0;
-    game.score = 0;
-    game.pause_available = 0;
-    game.forcefields = 0;
-    game.worm_col = 12;
-    game.worm_row = 8;
-    game.worms_left = 4;
-    game.safelane_col = 22;
+    // The worm sets off the way the last game's worm went.
+    const std::int16_t dir_x = game.dir_x;
+    const std::int16_t dir_y = game.dir_y;
+    game = GameState{};
+    game.dir_x = dir_x;
+    game.dir_y = dir_y;
 }
 
 void draw_game_screen() {
-    setgraphmode(graph_mode);
+    setgraphmode(profile.graph_mode);
+    const ScreenBox& box = profile.board_box;
     if (adapter == ADAPTER_CGA) {
-        setbkcolor(CGA_BACKGROUND);
+        setbkcolor(profile.background_colour);
     } else {
         // The screen is composed on page 1 while page 0 shows.
         setvisualpage(0);
         setactivepage(1);
         setfillstyle(SOLID_FILL, profile.status_bar_colour);
-        bar(0, 0, 649, 8);
+        bar(box.left, 0, box.right, STATUS_BAR_BOTTOM);
     }
     show_counters();
-    setcolor(adapter + 4);
+    setcolor(profile.status_label_colour);
     show_status_labels();
     if (adapter == ADAPTER_CGA) {
-        setcolor(1);
-        rectangle(8, 9, 630, 178);
+        setcolor(CGA_BOARD_OUTLINE);
+        rectangle(box.left, box.top, box.right, box.bottom);
     } else {
-        setfillstyle(SOLID_FILL, BOARD_BACKGROUND);
-        bar(0, 9, 649, 349);
+        setfillstyle(SOLID_FILL, BOARD_COLOUR);
+        bar(box.left, box.top, box.right, box.bottom);
         setvisualpage(1);
     }
-}
-
-void pause_bar(int right) {
-    bar3d(PAUSE_BAR_LEFT, profile_y(PAUSE_BAR_TOP), right, profile_y(PAUSE_BAR_BOTTOM),
-          PAUSE_BAR_DEPTH, 1);
 }
 
 } // namespace
@@ -102,24 +91,11 @@ void play_game() {
             delay(unsigned(tick_delay()));
         }
         notify_game_hook(GameEvent::TICK_ENDED);
-        if ((bioskey(2) & QUIT_KEYS) == QUIT_KEYS || game.game_over != 0)
+        if ((bioskey(pc::BIOSKEY_SHIFT_STATE) & QUIT_KEYS) == QUIT_KEYS || game.game_over != 0)
             break;
     }
     restorecrtmode();
     enter_top_forty();
-}
-
-void step_worm() {
-    game.worm_col = std::int16_t(game.worm_col + game.dir_x);
-    if (game.worm_col < 0)
-        game.worm_col = BOARD_COLS - 1;
-    if (game.worm_col > BOARD_COLS - 1)
-        game.worm_col = 0;
-    game.worm_row = std::int16_t(game.worm_row + game.dir_y);
-    if (game.worm_row < 0)
-        game.worm_row = std::int16_t(profile.board_rows - 1);
-    if (game.worm_row > profile.board_rows - 1)
-        game.worm_row = 0;
 }
 
 void move_worm() {
@@ -159,15 +135,6 @@ void clear_board() {
             draw_cell(col, row, EMPTY_SPACE, COPY_PUT);
         }
     }
-}
-
-void draw_countdown_bar(int hatch_right) {
-    setfillstyle(SOLID_FILL, PAUSE_BAR_COLOUR);
-    pause_bar(PAUSE_BAR_RIGHT);
-    if (hatch_right < PAUSE_BAR_LEFT)
-        return;
-    setfillstyle(HATCH_FILL, PAUSE_HATCH_COLOUR);
-    pause_bar(hatch_right);
 }
 
 void pause_game() {

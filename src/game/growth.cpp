@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "frame/globals.h"
-#include "game/board.h"
-#include "game/sounds.h"
+#include "base/board.h"
+#include "base/globals.h"
+#include "base/sounds.h"
 #include "platform/graphics.h"
 
 namespace {

@@ -1,13 +1,10 @@
 // Hunger mode: the worm runs on its own clock, eats objects for points and fears only BARREN_AREA.
-#include "game/hunger_mode.h"
-
 #include <algorithm>
 
-#include "frame/globals.h"
-#include "game/board.h"
+#include "base/board.h"
+#include "base/globals.h"
+#include "base/sounds.h"
 #include "game/effects.h"
-#include "game/game_loop.h"
-#include "game/sounds.h"
 #include "game/status_line.h"
 #include "input/steering.h"
 #include "platform/clock.h"
@@ -70,5 +67,5 @@ void hunger_mode() {
         nosound();
     }
     draw_countdown_bar(BAR_ALL_RED);
-    setbkcolor(adapter == ADAPTER_CGA ? 1 : 0);
+    setbkcolor(profile.background_colour);
 }

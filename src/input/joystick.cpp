@@ -1,7 +1,7 @@
 // Joystick A on the game port: axis counts against the calibration, and the buttons' bits.
 #include "input/joystick.h"
 
-#include "game/board.h"
+#include "base/board.h"
 #include "platform/clock.h"
 #include "platform/gameport.h"
 

@@ -1,19 +1,13 @@
-// The joystick on the game port, its calibration and the calibration file.
+// The joystick on the game port and its calibration.
 #pragma once
 
 #include <cstdint>
 
+#include "files/calibration_file.h"
+
 // Axis numbers, also their bits in the port's status.
 constexpr int AXIS_X = 1;
 constexpr int AXIS_Y = 2;
-
-struct JoystickCalibration {
-    std::int16_t x_low = 0;
-    std::int16_t y_low = 0;
-    std::int16_t x_high = 0;
-    std::int16_t y_high = 0;
-};
-inline JoystickCalibration calibration{};
 
 // Raw counts the calibration takes with the stick at its extremes and centred.
 struct CalibrationReadings {
@@ -37,5 +31,3 @@ int joystick_button_down(int button);
 
 // The calibration screen; Esc leaves it at any step with the thresholds and the file untouched.
 void calibrate_joystick();
-void save_joystick_calibration();
-void load_joystick_calibration();

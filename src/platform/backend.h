@@ -2,17 +2,12 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "platform/process.h"
 #include "platform/speaker.h"
 
 namespace pc {
 
 enum class Adapter { EGA, CGA };
-
-// Thrown to end the program from anywhere (exit, a closed window, the simulator's limit);
-// the program's entry catches it and returns status.
-struct ProgramExit {
-    int status;
-};
 
 class Backend {
   public:

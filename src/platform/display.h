@@ -22,7 +22,4 @@ void mark_video_changed();
 // cursor when it shows), or the visual graphics page through the palette.
 void capture_frame(Frame& frame);
 
-// Writes a frame as a PNG file; false when the file cannot be written.
-bool write_png(const std::string& path, const Frame& frame);
-
 } // namespace pc

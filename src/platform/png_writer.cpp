@@ -1,10 +1,10 @@
 // A small PNG writer: 8-bit RGB, no filtering, the image data in stored deflate blocks.
+#include "platform/png_writer.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
-
-#include "platform/display.h"
 
 namespace pc {
 namespace {

@@ -1,8 +1,6 @@
 // Ending the program: unwinds to the program's entry, which returns the status.
 #include "platform/process.h"
 
-#include "platform/backend.h"
-
 namespace dos {
 void exit(int status) {
     throw pc::ProgramExit{status};

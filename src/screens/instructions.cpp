@@ -1,8 +1,8 @@
 // The instructions pages on the graphics screen: EGA in two pages, CGA in three.
+#include "base/board.h"
+#include "base/globals.h"
 #include "files/shape_file.h"
-#include "frame/globals.h"
-#include "frame/menu.h"
-#include "game/board.h"
+#include "input/waits.h"
 #include "platform/graphics.h"
 #include "screens/screens.h"
 
@@ -200,7 +200,7 @@ void draw_ega_object_page() {
 
 void show_instructions() {
     const Layout& layout = on_cga() ? CGA_LAYOUT : EGA_LAYOUT;
-    setgraphmode(graph_mode);
+    setgraphmode(profile.graph_mode);
     setbkcolor(layout.background);
     setcolor(HEADING_COLOUR);
     outtextxy(HEADING_X, HEADING_Y, HEADING);

@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "frame/menu.h"
+#include "input/waits.h"
 #include "platform/textscreen.h"
 #include "screens/screens.h"
 

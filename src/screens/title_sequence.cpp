@@ -2,8 +2,8 @@
 // lines, then random tones (and on EGA a flickering "KELVOX") until a key.
 #include <cstdint>
 
-#include "frame/globals.h"
-#include "game/sounds.h"
+#include "base/globals.h"
+#include "base/sounds.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -138,7 +138,7 @@ void flicker_until_key() {
 
 void play_title_sequence() {
     const TitleLayout& layout = on_cga() ? CGA_TITLE : EGA_TITLE;
-    setgraphmode(graph_mode);
+    setgraphmode(profile.graph_mode);
     setbkcolor(FILL_COLOUR);
     setfillstyle(SOLID_FILL, FILL_COLOUR);
     bar(0, 0, FILL_RIGHT, layout.fill_bottom);

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "frame/globals.h"
-#include "game/board.h"
+#include "base/board.h"
+#include "base/globals.h"
 #include "game/game_hook.h"
 
 namespace sim {
@@ -46,13 +46,12 @@ void on_game_event(GameEvent event, unsigned seed) {
         ticks = 0;
         if (trace)
             write_game_line(seed);
-        watched_backend->game_started();
         return;
     }
     ++ticks;
     if (trace)
         write_tick_line();
-    watched_backend->tick_ended(ticks);
+    watched_backend->count_changed();
 }
 
 } // namespace
@@ -62,11 +61,14 @@ void watch_games(SimBackend& backend, std::ostream* trace_out) {
     trace = trace_out;
     games = 0;
     ticks = 0;
+    backend.watch_count([] { return ticks; });
     game_hook = on_game_event;
 }
 
 void stop_watching_games() {
     game_hook = nullptr;
+    if (watched_backend)
+        watched_backend->watch_count(nullptr);
     watched_backend = nullptr;
     trace = nullptr;
 }

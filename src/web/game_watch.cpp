@@ -2,7 +2,7 @@
 // where the worm is and heads. Attached only when the page asks for it.
 #include <string>
 
-#include "game/board.h"
+#include "base/board.h"
 #include "game/game_hook.h"
 
 namespace {

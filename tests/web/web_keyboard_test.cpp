@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/keyboard.h"
+#include "platform/power_on.h"
 #include "platform/sdl/keyboard_events.h"
 #include "platform/us_keyboard.h"
 #include "platform/web/web_keyboard.h"
@@ -90,8 +91,8 @@ const std::vector<SamePosition> SAME_POSITIONS = {
 
 TEST(WebKeyPositions, EveryKeySitsWhereTheWindowPutsIt) {
     for (const SamePosition& same : SAME_POSITIONS) {
-        const std::optional<sdl::PcKey> window = sdl::pc_key_at(same.sdl);
-        const std::optional<web::PcKey> page = web::pc_key_at(same.code);
+        const std::optional<pc::PcKey> window = sdl::pc_key_at(same.sdl);
+        const std::optional<pc::PcKey> page = web::pc_key_at(same.code);
         ASSERT_TRUE(window.has_value()) << same.code;
         ASSERT_TRUE(page.has_value()) << same.code;
         EXPECT_EQ(page->scan, window->scan) << same.code;
@@ -135,11 +136,11 @@ const std::vector<KeyCase> KEY_CASES = {
      {"Numpad8", U'8'},
      web::KeyUse::GAME,
      key_word(pc::SCAN_UP, 0)},
-    {"a Shift turns the keypad the other way",
+    {"a Shift leaves the keypad typing its digit",
      {"ShiftRight"},
      {"Numpad6", U'6'},
      web::KeyUse::GAME,
-     key_word(pc::SCAN_RIGHT, 0)},
+     key_word(pc::SCAN_RIGHT, '6')},
     {"the grey arrow never types a digit",
      {},
      {"ArrowUp"},
@@ -166,13 +167,13 @@ const std::vector<KeyCase> KEY_CASES = {
 
 class WebKeyboardTest : public testing::Test {
   protected:
-    void SetUp() override { pc::reset_keyboard(); }
+    void SetUp() override { pc::power_on(); }
     int next_key() { return pc::keyboard_buffered() > 0 ? bioskey(0) : NONE; }
 };
 
 TEST_F(WebKeyboardTest, KeyDownsMakeTheKeystrokesOfAUsPcKeyboard) {
     for (const KeyCase& c : KEY_CASES) {
-        pc::reset_keyboard();
+        pc::power_on();
         web::Keyboard keys;
         for (const char* code : c.held) {
             keys.key_down(code, 0, false);

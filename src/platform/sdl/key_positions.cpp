@@ -10,7 +10,7 @@ namespace {
 
 constexpr bool GREY = true; // sent with the E0 prefix
 
-constexpr std::array<std::pair<SDL_Scancode, PcKey>, 101> KEY_POSITIONS{{
+constexpr std::array<std::pair<SDL_Scancode, pc::PcKey>, 101> KEY_POSITIONS{{
     {SDL_SCANCODE_ESCAPE, {pc::SCAN_ESC}},
     {SDL_SCANCODE_1, {pc::typing_scan('1')}},
     {SDL_SCANCODE_2, {pc::typing_scan('2')}},
@@ -116,7 +116,7 @@ constexpr std::array<std::pair<SDL_Scancode, PcKey>, 101> KEY_POSITIONS{{
 
 } // namespace
 
-std::optional<PcKey> pc_key_at(SDL_Scancode scancode) {
+std::optional<pc::PcKey> pc_key_at(SDL_Scancode scancode) {
     for (const auto& [host, pc_key] : KEY_POSITIONS) {
         if (host == scancode) {
             return pc_key;

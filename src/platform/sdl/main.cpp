@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "frame/startup.h"
 #include "platform/backend.h"
+#include "platform/process.h"
 #include "platform/sdl/audio_output.h"
 #include "platform/sdl/frame_mailbox.h"
 #include "platform/sdl/gamepad.h"
@@ -22,14 +22,6 @@ namespace {
 // The window's thread looks at the host's events this often, and at once when a picture comes.
 // SDL's own event wait would poll every millisecond under some drivers and with a joystick.
 constexpr std::chrono::milliseconds EVENT_LOOK_INTERVAL{4};
-
-int run_program(const std::vector<std::string>& words) {
-    try {
-        return kelvox_main(words);
-    } catch (const pc::ProgramExit& exit) {
-        return exit.status;
-    }
-}
 
 // Alt+Enter and F11 toggle full screen, F12 takes a screenshot; the program never sees them.
 bool window_key(const SDL_KeyboardEvent& key, sdl::Presenter& presenter) {
@@ -107,7 +99,7 @@ int main(int argc, char** argv) {
         sdl::SdlBackend backend(input, sound ? &audio : nullptr, window_open ? &frames : nullptr);
         pc::install_backend(&backend);
         if (!window_open) {
-            status = run_program(words); // ends at the adapter choice
+            status = kelvox_main(words); // ends at the adapter choice
         } else {
             sdl::Gamepad pad(input);
             pad.start();
@@ -115,7 +107,7 @@ int main(int argc, char** argv) {
             SDL_StartTextInput();
             std::atomic<int> program_status = 0;
             std::thread program([&] {
-                program_status = run_program(words);
+                program_status = kelvox_main(words);
                 frames.close();
             });
             Window window{presenter, keys, pad, backend};

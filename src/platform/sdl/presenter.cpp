@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/png_writer.h"
 #include "platform/sdl/picture_layout.h"
 
 namespace sdl {

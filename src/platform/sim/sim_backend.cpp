@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <utility>
 
 #include "platform/display.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/png_writer.h"
 #include "platform/sim/sim_keys.h"
 #include "platform/textscreen.h"
 
@@ -73,12 +75,11 @@ void SimBackend::speaker_event(const pc::SpeakerEvent& event) {
     *speaker_out_ << line;
 }
 
-void SimBackend::game_started() {
-    ticks_in_game_ = 0;
+void SimBackend::watch_count(std::function<long()> count) {
+    count_ = std::move(count);
 }
 
-void SimBackend::tick_ended(long tick) {
-    ticks_in_game_ = tick;
+void SimBackend::count_changed() {
     run_due_commands();
 }
 
@@ -134,7 +135,7 @@ bool SimBackend::run_command(const ScriptLine& line) {
         }
         return run_until(line, text_seen_);
     case Command::UNTIL_TICK:
-        return run_until(line, ticks_in_game_ >= line.number);
+        return run_until(line, (count_ ? count_() : 0) >= line.number);
     case Command::SCREEN: {
         std::ofstream out(line.text, std::ios::binary);
         out << pc::text_screen_utf8();
@@ -185,10 +186,13 @@ void SimBackend::press(const pc::Keystroke& key) {
 }
 
 void SimBackend::press_named(const std::string& name) {
-    // As on the PC, a held Shift turns the keypad the other way from NumLock.
-    const bool shift_held = (held_bits_ & (pc::SHIFT_LEFT | pc::SHIFT_RIGHT)) != 0;
-    if (auto key = key_by_name(name, num_lock_ != shift_held))
-        press(*key);
+    // Held Ctrl and Alt stay in the shift-state byte alone: a script's keys type as named. A held
+    // Shift changes Tab and the function keys, as on the PC, but not the keypad's digits.
+    const pc::Modifiers mods{.shift = (held_bits_ & (pc::SHIFT_LEFT | pc::SHIFT_RIGHT)) != 0,
+                             .num_lock = num_lock_};
+    if (const std::optional<ScriptKey> key = key_by_name(name))
+        if (const std::optional<pc::Keystroke> stroke = keystroke_of(*key, mods))
+            press(*stroke);
 }
 
 void SimBackend::set_held(const ScriptLine& line, bool down) {

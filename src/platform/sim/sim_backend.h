@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -35,11 +36,12 @@ class SimBackend : public pc::Backend {
     void poll_input() override;
     void speaker_event(const pc::SpeakerEvent& event) override;
 
-    // A game started: its ticks count from 1 again.
-    void game_started();
-    // Tick number tick of the game in progress has ended; an until-tick may be met and the
-    // commands after it run at once. May throw pc::ProgramExit.
-    void tick_ended(long tick);
+    // The count an until-tick compares with its number, read when the script asks; kept by
+    // whoever watches the program (0 while nothing is watched).
+    void watch_count(std::function<long()> count);
+    // The watched count has moved on: an until-tick may be met and the commands after it run at
+    // once. May throw pc::ProgramExit.
+    void count_changed();
 
   private:
     // Carries out every command that is due now, stopping at the first that waits.
@@ -75,7 +77,7 @@ class SimBackend : public pc::Backend {
     bool num_lock_ = true;
     std::uint8_t held_bits_ = 0;
     pc::JoystickState stick_{};
-    long ticks_in_game_ = 0;
+    std::function<long()> count_;
 };
 
 } // namespace sim

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/startup.h"
 #include "platform/backend.h"
+#include "platform/process.h"
 #include "platform/sdl/picture_layout.h"
 #include "platform/textscreen.h"
 #include "platform/web/page.h"

@@ -23,8 +23,9 @@ void Keyboard::track(std::string_view code, bool down) {
 }
 
 void Keyboard::send_shift_state() {
+    held_.num_lock = num_lock_.on();
     held_.insert = translator_.insert_on();
-    const std::uint8_t bits = sdl::shift_state_byte(held_);
+    const std::uint8_t bits = pc::shift_state_byte(held_);
     if (sent_shift_state_ != bits) {
         pc::keyboard_set_shift_state(bits);
         sent_shift_state_ = bits;
@@ -44,16 +45,16 @@ KeyUse Keyboard::key_down(std::string_view code, char32_t typed, bool repeat) {
         return KeyUse::BROWSER; // reload and the developer tools
     }
     track(code, true);
+    num_lock_.key_down(*key);
     if (!repeat) {
-        held_.num_lock = held_.num_lock != (key->scan == pc::SCAN_NUM_LOCK);
         held_.caps_lock = held_.caps_lock != (key->scan == pc::SCAN_CAPS_LOCK);
         held_.scroll_lock = held_.scroll_lock != (key->scan == pc::SCAN_SCROLL_LOCK);
     }
-    const sdl::Modifiers mods{.shift = held_.left_shift || held_.right_shift,
-                              .ctrl = held_.left_ctrl || held_.right_ctrl,
-                              .alt = held_.left_alt,
-                              .altgr = held_.right_alt,
-                              .num_lock = held_.num_lock};
+    const pc::Modifiers mods{.shift = held_.left_shift || held_.right_shift,
+                             .ctrl = held_.left_ctrl || held_.right_ctrl,
+                             .alt = held_.left_alt,
+                             .altgr = held_.right_alt,
+                             .num_lock = num_lock_.on()};
     if (const std::optional<pc::Keystroke> stroke = translator_.key_down(*key, mods)) {
         pc::keyboard_push(*stroke); // a full buffer drops the key, as on the PC
     }
@@ -68,13 +69,16 @@ KeyUse Keyboard::key_down(std::string_view code, char32_t typed, bool repeat) {
 
 void Keyboard::key_up(std::string_view code) {
     track(code, false);
+    if (const std::optional<PcKey> key = pc_key_at(code)) {
+        num_lock_.key_up(*key);
+    }
     send_shift_state();
 }
 
 void Keyboard::focus_lost() {
-    const sdl::HeldKeys locks = held_;
-    held_ = sdl::HeldKeys{};
-    held_.num_lock = locks.num_lock;
+    num_lock_.key_up({pc::SCAN_NUM_LOCK});
+    const pc::HeldKeys locks = held_;
+    held_ = pc::HeldKeys{};
     held_.caps_lock = locks.caps_lock;
     held_.scroll_lock = locks.scroll_lock;
     send_shift_state();

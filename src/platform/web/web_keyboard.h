@@ -6,13 +6,13 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/sdl/key_translation.h"
+#include "platform/key_translation.h"
 
 namespace web {
 
-// The BIOS keystroke rule, the same as the window's.
-using KeyTranslator = sdl::KeyboardTranslator;
-using sdl::PcKey;
+// The BIOS keystroke rule of every backend.
+using KeyTranslator = pc::KeyboardTranslator;
+using pc::PcKey;
 
 // The US PC key at a KeyboardEvent.code; none for keys the PC keyboard lacks.
 std::optional<PcKey> pc_key_at(std::string_view code);
@@ -25,7 +25,8 @@ enum class KeyUse {
 };
 
 // Keystrokes go into the emulated PC's buffer and the shift state follows every key. NumLock,
-// CapsLock and ScrollLock are the PC's own, toggled by their keys; NumLock is on at start.
+// CapsLock and ScrollLock are the emulated PC's own, toggled by their keys (the browser cannot
+// tell the host's); NumLock is on at start.
 class Keyboard {
   public:
     // Sends the start's shift state (NumLock on) to the PC.
@@ -42,7 +43,8 @@ class Keyboard {
     void send_shift_state();
 
     KeyTranslator translator_;
-    sdl::HeldKeys held_{.num_lock = true};
+    pc::NumLock num_lock_;
+    pc::HeldKeys held_;
     std::optional<std::uint8_t> sent_shift_state_;
 };
 

@@ -1,9 +1,10 @@
 // The calibration file "kelvox.joy": the low bytes of the four thresholds in a DOS text file.
+#include "files/calibration_file.h"
+
 #include <cstdio>
 #include <initializer_list>
 
-#include "frame/globals.h"
-#include "input/joystick.h"
+#include "base/globals.h"
 
 namespace {
 

@@ -1,14 +1,17 @@
 // The Top Forty on the text screen, the place search for a new score and the typing of its name.
+#include "screens/top_forty_screen.h"
+
 #include <cstring>
 
+#include "base/board.h"
+#include "base/keys.h"
 #include "files/top_forty.h"
-#include "frame/menu.h"
-#include "frame/startup.h"
-#include "game/board.h"
-#include "platform/backend.h"
+#include "input/waits.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/process.h"
 #include "platform/textscreen.h"
+#include "screens/text_cursor.h"
 
 namespace {
 
@@ -32,13 +35,10 @@ constexpr int RIGHT_ENTRY_COLUMN = 43;
 // Place, score and level take 17 columns before the name.
 constexpr int NAME_OFFSET = 17;
 
-constexpr int KEY_BACKSPACE = 8;
-constexpr int KEY_ENTER = 13;
-constexpr int KEY_SPACE = 32;
 // An extended key reads as 0 and then its scan code; the two make one code.
 constexpr int EXTENDED_KEY_BASE = 300;
-constexpr int KEY_LEFT = EXTENDED_KEY_BASE + 75;
-constexpr int KEY_RIGHT = EXTENDED_KEY_BASE + 77;
+constexpr int KEY_LEFT = EXTENDED_KEY_BASE + SCAN_LEFT;
+constexpr int KEY_RIGHT = EXTENDED_KEY_BASE + SCAN_RIGHT;
 
 int entry_column(int entry) {
     return entry < ENTRIES_PER_COLUMN ? LEFT_ENTRY_COLUMN : RIGHT_ENTRY_COLUMN;

@@ -1,9 +1,9 @@
 // Random numbers and the speaker sounds shared by the game and the title.
-#include "game/sounds.h"
+#include "base/sounds.h"
 
 #include <cstdint>
 
-#include "frame/globals.h"
+#include "base/globals.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "platform/speaker.h"

@@ -55,6 +55,17 @@ struct GameState {
 inline Board board{};
 inline GameState game{};
 
+// The countdown bar below the board (pause and hunger mode), in y of the 350-line screen.
+constexpr int PAUSE_BAR_TOP = 335;
+constexpr int PAUSE_BAR_BOTTOM = 345;
+constexpr int PAUSE_BAR_LEFT = 9;
+constexpr int BAR_ALL_RED = -1; // a hatch_right that leaves the bar all red
+
+// The head one step along dir_x and dir_y, wrapping at the board's edges.
+void step_worm();
+// The bar all red, then hatched yellow up to hatch_right unless that lies left of the bar.
+void draw_countdown_bar(int hatch_right);
+
 int cell_x(int col);
 int cell_y(int row);
 // putimage of ShapeTable[image] at the cell's top-left corner.

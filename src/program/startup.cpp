@@ -1,27 +1,22 @@
-#include "frame/startup.h"
+#include "program/startup.h"
 
 #include <cstdint>
 
+#include "base/globals.h"
+#include "base/screen_mode.h"
+#include "files/calibration_file.h"
 #include "files/shape_file.h"
 #include "files/top_forty.h"
-#include "frame/globals.h"
-#include "frame/menu.h"
-#include "game/board.h"
-#include "input/joystick.h"
-#include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/process.h"
 #include "platform/textscreen.h"
+#include "program/menu.h"
 #include "screens/screens.h"
 
 namespace {
 
 constexpr int EXIT_NO_ADAPTER = 1;
 constexpr std::int16_t ADAPTER_AUTOMATIC = -1;
-constexpr std::int16_t START_SAFELANE_COL = 22;
-
-// The cursor's start and end line that switch the hardware cursor off.
-constexpr std::uint8_t CURSOR_OFF_LINE = 0x20;
 
 // Whole-word comparison, ignoring the case of ASCII letters only.
 bool same_word(const std::string& word, const char* upper) {
@@ -38,13 +33,12 @@ bool same_word(const std::string& word, const char* upper) {
     return i == word.size();
 }
 
-// Registers the driver and opens the library in mode; true on success.
-bool open_graphics(std::int16_t driver, std::int16_t mode) {
-    registerbgidriver(driver);
-    graph_driver = driver;
-    graph_mode = mode;
-    int driver_number = driver;
-    int mode_number = mode;
+// Registers the profile's driver and opens the library in its mode; true on success.
+bool open_graphics(const DisplayProfile& tried) {
+    profile = tried;
+    registerbgidriver(profile.graph_driver);
+    int driver_number = profile.graph_driver;
+    int mode_number = profile.graph_mode;
     initgraph(&driver_number, &mode_number, "");
     return graphresult() >= 0;
 }
@@ -57,26 +51,20 @@ bool open_graphics(std::int16_t driver, std::int16_t mode) {
 void choose_adapter() {
     if (adapter == ADAPTER_AUTOMATIC) {
         adapter = ADAPTER_EGA;
-        if (open_graphics(EGA, EGAHI))
+        if (open_graphics(EGA_PROFILE))
             return;
         adapter = ADAPTER_CGA;
-        if (open_graphics(CGA, CGAHI))
+        if (open_graphics(CGA_PROFILE))
             return;
         no_adapter("Neither CGA nor EGA detected");
     }
     if (adapter == ADAPTER_EGA) {
-        if (!open_graphics(EGA, EGAHI))
+        if (!open_graphics(EGA_PROFILE))
             no_adapter("No EGA card detected");
         return;
     }
-    if (!open_graphics(CGA, CGAHI))
+    if (!open_graphics(CGA_PROFILE))
         no_adapter("No CGA card detected");
-}
-
-void bind_shape_table() {
-    for (int k = 0; k < SHAPE_COUNT; ++k)
-        ShapeTable[k] = std::span<const std::uint8_t>(shape_buffers + k * SHAPE_BUFFER_BYTES,
-                                                      SHAPE_BUFFER_BYTES);
 }
 
 } // namespace
@@ -92,30 +80,10 @@ void read_command_words(const std::vector<std::string>& words) {
     }
 }
 
-void shut_graphics() {
-    setgraphmode(graph_mode);
-    restorecrtmode();
-    closegraph();
-}
-
-void hide_text_cursor() {
-    REGS regs{};
-    regs.h.ah = pc::VIDEO_READ_CURSOR;
-    regs.h.bh = 0;
-    int86(pc::VIDEO_BIOS_INTERRUPT, &regs, &regs);
-    regs.h.ah = pc::VIDEO_SET_CURSOR_SHAPE;
-    regs.h.ch = CURSOR_OFF_LINE;
-    regs.h.cl = CURSOR_OFF_LINE;
-    int86(pc::VIDEO_BIOS_INTERRUPT, &regs, &regs);
-}
-
 int kelvox_main(const std::vector<std::string>& words) {
     try {
         read_command_words(words);
         choose_adapter();
-        profile = adapter == ADAPTER_CGA ? CGA_PROFILE : EGA_PROFILE;
-        game.safelane_col = START_SAFELANE_COL;
-        bind_shape_table();
         load_shape_file();
         load_top_forty();
         load_joystick_calibration();
@@ -124,8 +92,7 @@ int kelvox_main(const std::vector<std::string>& words) {
             run_menu_pass();
         } while (!quit_requested);
         shut_graphics();
-        show_closing_screen();
-        return last_wait_result;
+        return show_closing_screen();
     } catch (const pc::ProgramExit& exit) {
         return exit.status;
     }

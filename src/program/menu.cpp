@@ -1,14 +1,13 @@
 // The Functions Menu: seven lines under a highlight, moved by keys or the stick, chosen by Enter
-// or the first button; and the wait for a key or the first button that the help screens share.
-#include "frame/menu.h"
+// or the first button.
+#include "program/menu.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "files/top_forty.h"
-#include "frame/globals.h"
-#include "frame/startup.h"
+#include "base/globals.h"
+#include "base/keys.h"
 #include "game/game_loop.h"
 #include "input/joystick.h"
 #include "input/steering.h"
@@ -17,6 +16,8 @@
 #include "platform/keyboard.h"
 #include "platform/textscreen.h"
 #include "screens/screens.h"
+#include "screens/text_cursor.h"
+#include "screens/top_forty_screen.h"
 
 namespace {
 
@@ -32,9 +33,9 @@ constexpr int LAST_LINE = 7;
 constexpr std::int16_t NO_LINE_DRAWN = 8; // differs from every line, so the first poll draws
 constexpr unsigned STICK_REPEAT_MS = 200; // after the stick moved the highlight
 
-constexpr int KEY_ENTER = 13;
-constexpr int KEY_UP = 72;   // second code of the Up arrow, also 'H'
-constexpr int KEY_DOWN = 80; // second code of the Down arrow, also 'P'
+// The menu reads the second code of Up and Down alone, so 'H' and 'P' move it too.
+constexpr int KEY_UP = SCAN_UP;
+constexpr int KEY_DOWN = SCAN_DOWN;
 
 constexpr std::string_view MENU_TITLE = "   Functions Menu   ";
 constexpr std::string_view BOX_BOTTOM = "                    ";
@@ -167,15 +168,4 @@ void run_menu_pass() {
     draw_fixed_part();
     poll_until_chosen();
     MENU_LINES[menu_choice - 1].action();
-}
-
-int wait_for_key_or_button() {
-    // The key or button that opened the screen must not answer it.
-    dos::sleep(1);
-    for (;;) {
-        if (kbhit())
-            return last_wait_result = getch();
-        if (button_pressed(BUTTON_1))
-            return last_wait_result = 1;
-    }
 }
