@@ -2,7 +2,8 @@
 // The web page in headless Chromium, driven by puppeteer-core with real key and mouse events: it
 // loads with no error, starts on a click with its audio running, shows the title, opens the menu
 // with Enter, moves the menu's highlight with the cursor keys, starts a game that a keypad digit
-// steers, ends it with Ctrl+Alt, saves the typed name, and finds the table again after a reload.
+// steers, ends it with Ctrl+Alt, saves the typed name, and finds the table again after a reload;
+// a key starts it too, and the words in the address (?CGA&QUIET) reach the program.
 'use strict';
 
 const fs = require('fs');
@@ -160,6 +161,23 @@ async function run() {
     }
     if (table.subarray(30, 60).toString('latin1') !== Buffer.from(lowTable().slice(0, 30)).toString('latin1')) {
       throw new Failure('the old first entry did not move down one place');
+    }
+
+    step('command words from the address: ?CGA&QUIET gives the CGA picture and no sound');
+    await page.goto(base + 'index.html?CGA&QUIET&test', { waitUntil: 'load' });
+    await until('the page is ready', () => hook(page, () => window.kelvoxTest.phase() === 'ready'));
+    await page.keyboard.press('Space');
+    await until('the first picture', () => hook(page, () => window.kelvoxTest.timing().firstPicture !== null));
+    const size = await hook(page, () => window.kelvoxTest.frameSize());
+    if (size[0] !== 640 || size[1] !== 200) {
+      throw new Failure('the CGA picture is ' + size.join('x'));
+    }
+    await until('the menu shows', async () => {
+      await page.keyboard.press('Enter');
+      return hook(page, () => window.kelvoxTest.text().includes('Exit The Program'));
+    }, 40000, 500);
+    if (!(await hook(page, () => window.kelvoxTest.text().includes('Turn Sound On')))) {
+      throw new Failure('QUIET did not turn the sound off');
     }
   } finally {
     await site.close();

@@ -409,6 +409,7 @@
         outputLatency: audio.context.outputLatency,
       } : null),
       timing: () => Object.assign({}, timing),
+      frameSize: () => [frameCanvas.width, frameCanvas.height],
     };
   }
 }());

@@ -20,12 +20,16 @@ class KelvoxSpeaker extends AudioWorkletProcessor {
     };
   }
 
+  // The ring's part for this quantum, in at most two runs, copied out and cleared.
   process(inputs, outputs) {
     const out = outputs[0][0];
-    for (let i = 0; i < out.length; i++) {
-      const at = (currentFrame + i) % RING_SAMPLES;
-      out[i] = this.ring[at];
-      this.ring[at] = 0;
+    const at = currentFrame % RING_SAMPLES;
+    const first = Math.min(out.length, RING_SAMPLES - at);
+    out.set(this.ring.subarray(at, at + first));
+    this.ring.fill(0, at, at + first);
+    if (first < out.length) {
+      out.set(this.ring.subarray(0, out.length - first), first);
+      this.ring.fill(0, 0, out.length - first);
     }
     return true;
   }
