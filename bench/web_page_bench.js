@@ -34,48 +34,51 @@ function sizes() {
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-// Processor time of every Chromium process and of the renderers alone, in clock ticks.
-function chromiumTicks(browserPid) {
-  const all = { total: 0, renderer: 0 };
+// Processor time, in clock ticks, of every thread of every Chromium process, keyed by process
+// kind, thread name and id.
+function chromiumThreads(browserPid) {
+  const ticks = {};
   const walk = (pid) => {
-    let stat;
     let cmdline;
     try {
-      stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
       cmdline = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
     } catch (error) {
       return;
     }
-    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-    const ticks = Number(fields[11]) + Number(fields[12]); // utime, stime
-    all.total += ticks;
-    if (cmdline.includes('--type=renderer')) {
-      all.renderer += ticks;
-    }
+    const kind = (cmdline.match(/--type=([a-z-]+)/) || [null, 'browser'])[1];
     for (const task of fs.readdirSync(`/proc/${pid}/task`)) {
-      let children = '';
       try {
-        children = fs.readFileSync(`/proc/${pid}/task/${task}/children`, 'utf8');
+        const stat = fs.readFileSync(`/proc/${pid}/task/${task}/stat`, 'utf8');
+        const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
+        const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+        ticks[`${kind} ${name} ${task}`] = Number(fields[11]) + Number(fields[12]); // utime, stime
+        fs.readFileSync(`/proc/${pid}/task/${task}/children`, 'utf8').split(' ')
+          .filter((c) => c !== '').forEach((child) => walk(Number(child)));
       } catch (error) {
-        continue;
+        // a thread that ended meanwhile
       }
-      children.split(' ').filter((c) => c !== '').forEach((child) => walk(Number(child)));
     }
   };
   walk(browserPid);
-  return all;
+  return ticks;
 }
 
 async function cpuShare(site, what) {
   const pid = site.browser.process().pid;
-  const before = chromiumTicks(pid);
+  const before = chromiumThreads(pid);
   const start = Date.now();
   await pause(CPU_SECONDS * 1000);
-  const after = chromiumTicks(pid);
+  const after = chromiumThreads(pid);
   const seconds = (Date.now() - start) / 1000;
   const share = (ticks) => (100 * ticks / CLOCK_TICKS_PER_S / seconds).toFixed(1) + '%';
-  console.log(`  ${what}: renderer ${share(after.renderer - before.renderer)}, ` +
-    `all of Chromium ${share(after.total - before.total)} of one core over ${seconds.toFixed(0)} s`);
+  const used = Object.keys(after).map((key) => [key, after[key] - (before[key] || 0)]);
+  const sum = (kind) => used.filter(([key]) => kind === null || key.startsWith(kind + ' '))
+    .reduce((total, [, ticks]) => total + ticks, 0);
+  console.log(`  ${what}: the tab (renderer) ${share(sum('renderer'))}, all of Chromium ` +
+    `${share(sum(null))} of one core over ${seconds.toFixed(0)} s; threads from 1%:`);
+  used.filter(([, ticks]) => ticks / CLOCK_TICKS_PER_S / seconds >= 0.01)
+    .sort((a, b) => b[1] - a[1])
+    .forEach(([key, ticks]) => console.log(`    ${share(ticks).padStart(6)} ${key.replace(/ \d+$/, '')}`));
 }
 
 async function run() {

@@ -80,6 +80,11 @@ async function run() {
     }));
     await pause(3000);
     await page.screenshot({ path: path.join(SHOTS_DIR, 'title.png') });
+    // The title's chirps so far: a tenth of a second of samples at the least.
+    const played = await hook(page, () => window.kelvoxTest.audio());
+    if (played.samplesSent < played.rate / 10) {
+      throw new Failure('the title sent only ' + played.samplesSent + ' samples to the audio output');
+    }
 
     step('Enter opens the menu (the title takes keys once its notice shows)');
     await until('the menu shows', async () => {

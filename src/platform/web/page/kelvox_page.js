@@ -42,6 +42,7 @@
   let saving = false;
   let saveAgain = false;
   let savesDone = 0;
+  let samplesSent = 0;
   const timing = { ready: null, started: null, firstPicture: null, lastPicture: null, pictures: 0 };
 
   function tell(text) {
@@ -226,24 +227,36 @@
     return audio && audio.context.state !== 'closed' ? audio.context.sampleRate : 0;
   }
 
-  // The output's clock moves in steps of whole render quanta; the page's clock smooths it.
+  // The output's clock moves in steps of whole render quanta; the page's clock smooths it. A
+  // suspended output's clock stands still: asking for it means sound is on its way, so the output
+  // is resumed, and samples made meanwhile play once it runs again.
   function audioFrameNow() {
+    if (audio.context.state === 'suspended') {
+      audio.context.resume();
+      keepAudioAwake();
+    }
     const rate = audio.context.sampleRate;
     const now = performance.now();
+    const actual = audio.context.currentTime * rate;
     const predicted = audio.anchorFrame + (now - audio.anchorMs) * rate / 1000;
-    const error = audio.context.currentTime * rate - predicted;
+    const error = actual - predicted;
     audio.anchorMs = now;
-    audio.anchorFrame = Math.abs(error) > AUDIO_CLOCK_RESET_S * rate
-      ? predicted + error : predicted + error * AUDIO_CLOCK_GAIN;
+    if (audio.context.state !== 'running' || Math.abs(error) > AUDIO_CLOCK_RESET_S * rate) {
+      audio.anchorFrame = actual;
+    } else {
+      audio.anchorFrame = predicted + error * AUDIO_CLOCK_GAIN;
+    }
     return audio.anchorFrame;
   }
 
   function audioSamples(samples, firstFrame) {
     const copy = samples.slice();
+    samplesSent += copy.length;
     audio.node.port.postMessage({ first: firstFrame, samples: copy }, [copy.buffer]);
-    if (audio.context.state === 'suspended') {
-      audio.context.resume();
-    }
+    keepAudioAwake();
+  }
+
+  function keepAudioAwake() {
     clearTimeout(audio.idleTimer);
     audio.idleTimer = setTimeout(() => audio.context.suspend(), AUDIO_IDLE_MS);
   }
@@ -404,6 +417,7 @@
       saving: () => saving || saveAgain,
       audio: () => (audio ? {
         state: audio.context.state,
+        samplesSent,
         rate: audio.context.sampleRate,
         baseLatency: audio.context.baseLatency,
         outputLatency: audio.context.outputLatency,
