@@ -2,7 +2,7 @@
 # scripts, an icon and the shape files that the native build wrote.
 set(KELVOX_SHAPE_DIR "" CACHE PATH "Folder holding kelvox.ega and kelvox.cga")
 set(KELVOX_WEB_SITE_DIR ${CMAKE_BINARY_DIR}/site CACHE PATH "Where the site is put together")
-if(NOT EXISTS ${KELVOX_SHAPE_DIR}/kelvox.ega AND NOT KELVOX_SHAPE_DIR)
+if(NOT KELVOX_SHAPE_DIR)
   message(FATAL_ERROR "KELVOX_SHAPE_DIR must name the native build's folder of shape files")
 endif()
 
@@ -12,7 +12,7 @@ list(APPEND KELVOX_WEB_SOURCES src/platform/sdl/square_wave.cpp src/platform/sdl
 add_executable(kelvox ${KELVOX_WEB_SOURCES})
 target_link_libraries(kelvox PRIVATE kelvox_game kelvox_warnings)
 set(KELVOX_WEB_EXPORTS _main _malloc _web_key_down _web_key_up _web_focus_lost _web_take_picture
-    _web_layout _web_text_screen _web_text_attribute _web_watch_games _web_game_state)
+    _web_layout _web_text_screen _web_text_attribute _web_joystick _web_watch_games _web_game_state)
 list(JOIN KELVOX_WEB_EXPORTS "," KELVOX_WEB_EXPORT_LIST)
 target_link_options(kelvox PRIVATE
   # The program keeps its blocking waits; each one lets the page run.

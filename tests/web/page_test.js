@@ -86,6 +86,33 @@ async function run() {
       throw new Failure('the title sent only ' + played.samplesSent + ' samples to the audio output');
     }
 
+    step('a gamepad plugged in is joystick A, and pulled out is none');
+    await page.evaluate(() => {
+      // Chromium shows no gamepad without a device: this one stands in, stick half left and
+      // down, the east button held.
+      const pad = {
+        connected: true, axes: [-0.5, 0.25], id: 'stand-in',
+        buttons: [{ pressed: false }, { pressed: true }],
+      };
+      window.kelvoxPads = [pad];
+      navigator.getGamepads = () => window.kelvoxPads;
+      const event = new Event('gamepadconnected');
+      event.gamepad = pad;
+      window.dispatchEvent(event);
+    });
+    const plugged = await until('joystick A is there', async () => {
+      const stick = await hook(page, () => window.kelvoxTest.joystick());
+      return stick.connected ? stick : null;
+    }, 5000);
+    if (plugged.x !== -500 || plugged.y !== 250 || plugged.button1 !== 0 || plugged.button2 !== 1) {
+      throw new Failure('joystick A reads ' + JSON.stringify(plugged));
+    }
+    await page.evaluate(() => {
+      window.kelvoxPads = [null];
+      window.dispatchEvent(new Event('gamepaddisconnected'));
+    });
+    await until('joystick A is gone', async () => !(await hook(page, () => window.kelvoxTest.joystick())).connected, 5000);
+
     step('Enter opens the menu (the title takes keys once its notice shows)');
     await until('the menu shows', async () => {
       await page.keyboard.press('Enter');

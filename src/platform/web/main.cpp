@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/gameport.h"
 #include "platform/process.h"
 #include "platform/sdl/picture_layout.h"
 #include "platform/textscreen.h"
@@ -86,6 +87,19 @@ const char* web_text_screen() {
     static std::string text;
     text = pc::text_screen_utf8();
     return text.c_str();
+}
+
+// Joystick A as the emulated game port has it, for the test hook: connected, then x and y in
+// thousandths, then the two buttons; valid until the next call.
+const int* web_joystick() {
+    static int state[5] = {};
+    const pc::JoystickState stick = pc::joystick();
+    state[0] = stick.connected ? 1 : 0;
+    state[1] = int(stick.x * 1000.0f);
+    state[2] = int(stick.y * 1000.0f);
+    state[3] = stick.button1 ? 1 : 0;
+    state[4] = stick.button2 ? 1 : 0;
+    return state;
 }
 
 // The attribute byte of the text screen's cell at 1-based col and row, for the test hook.

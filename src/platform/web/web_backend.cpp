@@ -107,14 +107,15 @@ bool WebBackend::may_run_ahead(pc::Nanoseconds until) const {
            pc::video_generation() == seen_generation_ && !speaker_.sounding();
 }
 
-// Back to the page's clock: sleeps until the page reaches the emulated time, or input comes.
+// Back to the page's clock: sleeps until the page reaches the emulated time, or on the text screen
+// until input comes.
 std::int64_t WebBackend::meet_page() {
     std::int64_t now = read_page_clock();
     const std::int64_t target = page_time_of(pc::now_ns());
     while (now < target) {
         const bool input = page::sleep_ns(target - now);
         now = read_page_clock();
-        if (input) {
+        if (input && pc::video_mode() == pc::VideoMode::TEXT) {
             anchor_page_ = now;
             anchor_emulated_ = pc::now_ns();
             break;
@@ -128,10 +129,21 @@ std::int64_t WebBackend::meet_page() {
     return now;
 }
 
+// A poll costs the emulated PC a few microseconds (a key look, a game port read) and the page
+// far less: polls let the page run only once the program is RUN_AHEAD_NS ahead of it, or on the
+// text screen where something new shows.
 void WebBackend::poll_input() {
-    if (!may_run_ahead(pc::now_ns())) {
-        meet_page();
+    const pc::Nanoseconds now = pc::now_ns();
+    if (may_run_ahead(now)) {
+        return;
     }
+    if (pc::video_mode() == pc::VideoMode::GRAPHICS && now <= emulated_seen() + RUN_AHEAD_NS) {
+        if (pc::video_generation() != seen_generation_) {
+            look_around(seen_page_);
+        }
+        return;
+    }
+    meet_page();
 }
 
 void WebBackend::wait_until(pc::Nanoseconds deadline) {

@@ -424,6 +424,11 @@
       } : null),
       timing: () => Object.assign({}, timing),
       frameSize: () => [frameCanvas.width, frameCanvas.height],
+      joystick: () => {
+        const at = Module._web_joystick() >> 2;
+        const [connected, x, y, button1, button2] = Module.HEAP32.subarray(at, at + 5);
+        return { connected, x, y, button1, button2 };
+      },
     };
   }
 }());
