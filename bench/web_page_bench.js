@@ -129,7 +129,10 @@ async function run() {
     await moveTo(page, 'Play Kelvox');
     await page.keyboard.press('Enter');
     await until('a game', () => page.evaluate(() => window.kelvoxTest.game().ticks > 1));
+    const ticksBefore = await page.evaluate(() => [window.kelvoxTest.game().ticks, performance.now()]);
     await cpuShare(site, 'level-1 game, nobody steering');
+    const ticksAfter = await page.evaluate(() => [window.kelvoxTest.game().ticks, performance.now()]);
+    console.log(`  game ticks meanwhile: ${((ticksAfter[0] - ticksBefore[0]) * 1000 / (ticksAfter[1] - ticksBefore[1])).toFixed(2)} a second`);
     const sound = await page.evaluate(() => window.kelvoxTest.audio());
     console.log(`sound: ${sound.rate} Hz, lead 30 ms + reported base latency ${(sound.baseLatency * 1000).toFixed(1)} ms` +
       ` + output latency ${(sound.outputLatency * 1000).toFixed(1)} ms`);
