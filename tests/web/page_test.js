@@ -1,9 +1,11 @@
 #!/usr/bin/env node
 // The web page in headless Chromium, driven by puppeteer-core with real key and mouse events: it
-// loads with no error, starts on a click with its audio running, shows the title, opens the menu
-// with Enter, moves the menu's highlight with the cursor keys, starts a game that a keypad digit
-// steers, ends it with Ctrl+Alt, saves the typed name, and finds the table again after a reload;
-// a key starts it too, and the words in the address (?CGA&QUIET) reach the program.
+// loads with no error, starts on a click with its audio running and sounding, shows the title,
+// takes a gamepad as joystick A, opens the menu with Enter, toggles full screen with Alt+Enter
+// unseen by the program, moves the menu's highlight with the cursor keys (kept from the
+// browser), starts a game that a keypad digit steers, ends it with Ctrl+Alt, saves the typed
+// name, and finds the table again after a reload; a key starts it too, and the words in the
+// address (?CGA&QUIET) reach the program.
 'use strict';
 
 const fs = require('fs');
@@ -119,6 +121,21 @@ async function run() {
       return hook(page, () => window.kelvoxTest.text().includes('Exit The Program'));
     }, 40000, 500);
     await page.screenshot({ path: path.join(SHOTS_DIR, 'menu.png') });
+
+    step('Alt+Enter toggles full screen, and the menu does not take it for Enter');
+    const menuText = await hook(page, () => window.kelvoxTest.text());
+    await page.keyboard.down('AltLeft');
+    await page.keyboard.press('Enter');
+    await page.keyboard.up('AltLeft');
+    await until('the page is full screen', () => hook(page, () => document.fullscreenElement !== null), 5000);
+    await pause(300);
+    if ((await hook(page, () => window.kelvoxTest.text())) !== menuText) {
+      throw new Failure('Alt+Enter reached the program');
+    }
+    await page.keyboard.down('AltLeft');
+    await page.keyboard.press('Enter');
+    await page.keyboard.up('AltLeft');
+    await until('the page is back in its window', () => hook(page, () => document.fullscreenElement === null), 5000);
 
     step('the cursor keys move the highlight, and the browser does not scroll for them');
     await page.evaluate(() => {
