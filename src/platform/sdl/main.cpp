@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
                 frames.close();
             });
             Window window{presenter, keys, pad, backend};
-            pc::Frame frame;
+            pc::IndexedFrame frame;
             do {
                 SDL_Event event;
                 while (SDL_PollEvent(&event) != 0) {
