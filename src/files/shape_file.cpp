@@ -2,11 +2,15 @@
 
 #include "base/globals.h"
 #include "base/screen_mode.h"
+#include "files/file_places.h"
 #include "platform/process.h"
 #include "platform/textscreen.h"
 
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +30,22 @@ constexpr ShapeFileName CGA_SHAPE_FILE{"kelvox.cga", "Kelvox.CGA"};
     dos::exit(EXIT_NO_SHAPE_FILE);
 }
 
+// The game's message stays as it was; the host's user also learns where the file was sought.
+[[noreturn]] void stop_unfound(const ShapeFileName& name, const std::vector<std::string>& folders) {
+    std::string where;
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        where += (i == 0 ? "" : i + 1 == folders.size() ? " and " : ", ") + folders[i];
+    }
+    shut_graphics();
+    dos::printf("Can't locate Shape File: %s", name.shown);
+    // On a terminal the line below would run on from the message, which ends no line.
+    if (isatty(STDOUT_FILENO) != 0) {
+        std::fputs("\n", stdout);
+    }
+    std::fprintf(stderr, "kelvox: looked for %s in %s\n", name.on_disk, where.c_str());
+    dos::exit(EXIT_NO_SHAPE_FILE);
+}
+
 } // namespace
 
 void load_shape_file() {
@@ -34,9 +54,10 @@ void load_shape_file() {
                                                       SHAPE_BUFFER_BYTES);
     }
     const ShapeFileName& name = adapter == ADAPTER_CGA ? CGA_SHAPE_FILE : EGA_SHAPE_FILE;
-    std::FILE* file = std::fopen(name.on_disk, "rb");
+    const ShapeFileSearch search = settle_file_places(name.on_disk);
+    std::FILE* file = search.path ? std::fopen(search.path->c_str(), "rb") : nullptr;
     if (file == nullptr) {
-        stop_without_shapes(std::string("Can't locate Shape File: ") + name.shown);
+        stop_unfound(name, search.looked_in);
     }
     for (int k = 0; k < SHAPE_COUNT; ++k) {
         for (int i = 0; i < SHAPE_RECORD_BYTES; ++i) {
