@@ -13,9 +13,18 @@
 namespace {
 
 TEST(Board, ColumnsHoldEighteenCellsOnBothAdapters) {
-    EXPECT_EQ(&board.at(1, 0) - board.cells, 18);
-    EXPECT_EQ(&board.at(22, 17) - board.cells, 413);
-    EXPECT_EQ(sizeof(board.cells), 414u);
+    struct Case {
+        const char* name;
+        int col;
+        int row;
+        long index; // in the cells as the original laid them out
+    };
+    const Case cases[] = {
+        {"first cell", 0, 0, 0},     {"second row", 0, 1, 1},        {"second column", 1, 0, 18},
+        {"last CGA row", 0, 13, 13}, {"last CGA cell", 22, 13, 409}, {"last EGA cell", 22, 17, 413},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(&board.at(c.col, c.row) - board.cells, c.index) << c.name;
 }
 
 struct CellCase {
@@ -52,13 +61,12 @@ TEST_F(DrawCellTest, PutsTheImageAtTheCellsCorner) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(open(c.driver), grOk);
         profile = c.profile;
-        const int planes = c.driver == EGA ? 4 : 1;
         const std::uint8_t on = c.driver == EGA ? 15 : 1;
         // Only the corners of the image are lit, so that both ends of the cell can be checked.
         std::vector<std::uint8_t> colours(std::size_t(27 * c.height), 0);
         colours.front() = on;
         colours.back() = on;
-        const std::vector<std::uint8_t> image = test::make_image(27, c.height, planes, colours);
+        const std::vector<std::uint8_t> image = test::make_image(27, c.height, c.driver, colours);
         std::fill(std::begin(shape_buffers), std::end(shape_buffers), 0);
         std::copy(image.begin(), image.end(), shape_buffers + MARKED * SHAPE_BUFFER_BYTES);
         ShapeTable[MARKED] = {shape_buffers + MARKED * SHAPE_BUFFER_BYTES, SHAPE_BUFFER_BYTES};

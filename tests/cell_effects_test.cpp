@@ -72,7 +72,7 @@ TEST_F(CellEffectsTest, TransportWipesAndLeavesBarrenArea) {
     EXPECT_EQ(game.score, 18u * 1u);
     EXPECT_EQ(game.safelane_col, 22);
     // The wipe's tone climbs from 100 Hz, one step per wiped cell.
-    const std::vector<int> tones = tones_hz(backend_.events);
+    const std::vector<int> tones = tones_hz(backend_.speaker);
     ASSERT_EQ(tones.size(), 23u * 18u - 2u);
     EXPECT_EQ(tones.front(), 100);
     EXPECT_EQ(tones.back(), 756);
@@ -99,7 +99,7 @@ TEST_F(CellEffectsTest, WipeToneClimbsWithTheAdaptersRows) {
         EXPECT_EQ(count(EMPTY_SPACE), 23 * c.rows - 1);
         EXPECT_EQ(board.at(3, 2), BARREN_AREA);
         EXPECT_EQ(game.score, c.with_sound ? std::uint32_t(c.rows * 7) : 0u);
-        const std::vector<int> tones = tones_hz(backend_.events);
+        const std::vector<int> tones = tones_hz(backend_.speaker);
         if (c.last_tone_hz == 0) {
             EXPECT_TRUE(tones.empty());
             continue;
@@ -175,7 +175,7 @@ TEST_F(CellEffectsTest, PalmtreeTopAward) {
     apply_cell_effect();
     EXPECT_EQ(game.score, 1000u);
     EXPECT_EQ(image_at(4, 4), 25);
-    EXPECT_EQ(tones_hz(backend_.events), heard({2000}));
+    EXPECT_EQ(tones_hz(backend_.speaker), heard({2000}));
     EXPECT_TRUE(pc::speaker_on()) << "left on for the tick's click";
 }
 
@@ -219,7 +219,7 @@ TEST_F(CellEffectsTest, ExtramanUpToTenWorms) {
         apply_cell_effect();
         EXPECT_EQ(game.worms_left, c.worms_after);
         EXPECT_EQ(game.score, c.score);
-        EXPECT_EQ(tones_hz(backend_.events), heard(c.tones));
+        EXPECT_EQ(tones_hz(backend_.speaker), heard(c.tones));
         EXPECT_NEAR(elapsed_ms_since(start_ns), c.tones.empty() ? 0.0 : 400.0, 0.5);
     }
 }
@@ -265,12 +265,9 @@ TEST_F(CellEffectsTest, SunnyIslandTurnsTheTrailBarren) {
     EXPECT_EQ(board.at(9, 9), CLEAR_TRAIL);
     EXPECT_EQ(board.at(4, 7), SUNNY_ISLAND);
     EXPECT_EQ(game.score, 16u);
-    // s = 100, 93, ..., 2: waits of s / 3 ms per converted cell.
-    int sweep_ms = 0;
-    for (int s = 100; s > 0; s -= 7)
-        sweep_ms += s / 3;
-    EXPECT_NEAR(elapsed_ms_since(start_ns), 2.0 * sweep_ms, 2.0);
-    const std::vector<int> tones = tones_hz(backend_.events);
+    // Fifteen waits of s / 3 ms (s = 100, 93, ..., 2) come to 250 ms for each converted cell.
+    EXPECT_NEAR(elapsed_ms_since(start_ns), 2 * 250.0, 2.0);
+    const std::vector<int> tones = tones_hz(backend_.speaker);
     ASSERT_EQ(tones.size(), 30u);
     EXPECT_EQ(tones[0], 1000);
     EXPECT_EQ(tones[14], 20);
@@ -279,15 +276,10 @@ TEST_F(CellEffectsTest, SunnyIslandTurnsTheTrailBarren) {
 TEST_F(CellEffectsTest, CrossClearsThroughBarrenArea) {
     fill_board(BARREN_AREA);
     head_on(5, 7, CROSS);
-    dos::srand(11);
-    std::vector<int> expected_tones;
-    for (int n = 20; n >= 1; --n) {
-        const int tone = random_below(3000);
-        random_below(n);
-        // The speaker ignores tones of 18 Hz or less.
-        if (tone > 18)
-            expected_tones.push_back(tone);
-    }
+    // The twenty tones after srand(11), each drawn before its wait (none is too low to sound).
+    const std::vector<int> expected_tones = {348,  1940, 1740, 2203, 2237, 1571, 2267,
+                                             676,  1204, 1158, 1380, 2455, 631,  2281,
+                                             2557, 692,  131,  160,  821,  1534};
     dos::srand(11);
     apply_cell_effect();
     for (int row = 0; row < 18; ++row) {
@@ -298,7 +290,7 @@ TEST_F(CellEffectsTest, CrossClearsThroughBarrenArea) {
         EXPECT_EQ(board.at(col, 7), CLEAR_TRAIL) << "col " << col;
     EXPECT_EQ(board.at(6, 8), BARREN_AREA);
     EXPECT_EQ(game.score, 4000u);
-    const std::vector<int> tones = tones_hz(backend_.events);
+    const std::vector<int> tones = tones_hz(backend_.speaker);
     ASSERT_EQ(tones.size(), expected_tones.size());
     for (std::size_t i = 0; i < tones.size(); ++i)
         EXPECT_NEAR(tones[i], expected_tones[i], expected_tones[i] / 100 + 1) << "tone " << i;
@@ -309,18 +301,13 @@ TEST_F(CellEffectsTest, CrossDrawsItsNumbersWhenSilent) {
     sound_on = 0;
     head_on(5, 7, CROSS);
     dos::srand(11);
-    int wait_ms = 0;
-    for (int n = 20; n >= 1; --n) {
-        random_below(3000);
-        wait_ms += random_below(n) + 1;
-    }
-    const int next = dos::rand();
-    dos::srand(11);
     const pc::Nanoseconds start_ns = pc::now_ns();
     apply_cell_effect();
-    EXPECT_NEAR(elapsed_ms_since(start_ns), wait_ms, 0.5);
-    EXPECT_EQ(dos::rand(), next);
-    EXPECT_TRUE(tones_hz(backend_.events).empty());
+    // After srand(11) the twenty waits of random_below(n) + 1 ms, n = 20..1, come to 121 ms,
+    // and the forty draws leave 9690 as the next rand().
+    EXPECT_NEAR(elapsed_ms_since(start_ns), 121.0, 0.5);
+    EXPECT_EQ(dos::rand(), 9690);
+    EXPECT_TRUE(tones_hz(backend_.speaker).empty());
 }
 
 TEST_F(CellEffectsTest, PreBarrenFlashesAndClears) {
@@ -335,7 +322,7 @@ TEST_F(CellEffectsTest, PreBarrenFlashesAndClears) {
     EXPECT_EQ(game.score, 1500u);
     EXPECT_NEAR(elapsed_ms_since(start_ns), 3 * 1260.0, 10.0);
     // 70 tones a cell, but for the last flash's 10 Hz, which the speaker ignores.
-    const std::vector<int> tones = tones_hz(backend_.events);
+    const std::vector<int> tones = tones_hz(backend_.speaker);
     ASSERT_EQ(tones.size(), 3u * 69u);
     EXPECT_EQ(std::vector<int>(tones.begin(), tones.begin() + 2), heard({350, 3500}));
 }

@@ -245,7 +245,7 @@ TEST_F(GameLoopTest, PauseBarCountsDownBeforeTheTrailIsDrawn) {
     std::vector<int> expected = heard({2500});
     const int click_hz = heard({20}).front();
     expected.insert(expected.end(), 202, click_hz);
-    EXPECT_EQ(tones_hz(backend_.events), expected);
+    EXPECT_EQ(tones_hz(backend_.speaker), expected);
     EXPECT_EQ(image_at(12, 8), WORM_TRAIL);
 }
 

@@ -55,14 +55,12 @@ TEST(RandomBelow, CoversZeroToBoundMinusOne) {
     }
 }
 
-TEST(RandomBelow, IsTheScaledRand) {
+TEST(RandomBelow, GivesTheOriginalsDrawsForASeed) {
+    // The first twelve draws below 1000 after srand(77), as the original's rand scaled them.
+    const int expected[] = {813, 503, 504, 90, 861, 689, 838, 265, 46, 916, 966, 326};
     dos::srand(77);
-    std::vector<int> raw;
-    for (int i = 0; i < 50; ++i)
-        raw.push_back(dos::rand());
-    dos::srand(77);
-    for (const int r : raw)
-        EXPECT_EQ(random_below(1000), r * 1000 / 32768);
+    for (std::size_t i = 0; i < std::size(expected); ++i)
+        EXPECT_EQ(random_below(1000), expected[i]) << "draw " << i;
 }
 
 class SoundsTest : public GameTest {};
@@ -70,10 +68,10 @@ class SoundsTest : public GameTest {};
 TEST_F(SoundsTest, SoundIfOnHonoursTheSwitch) {
     sound_on = 0;
     sound_if_on(440);
-    EXPECT_TRUE(backend_.events.empty());
+    EXPECT_TRUE(backend_.speaker.empty());
     sound_on = 1;
     sound_if_on(440);
-    EXPECT_EQ(tones_hz(backend_.events), heard({440}));
+    EXPECT_EQ(tones_hz(backend_.speaker), heard({440}));
 }
 
 TEST_F(SoundsTest, SilentWarbleWaits1200MsAndDrawsNoNumber) {
@@ -82,7 +80,7 @@ TEST_F(SoundsTest, SilentWarbleWaits1200MsAndDrawsNoNumber) {
     const pc::Nanoseconds start = pc::now_ns();
     warble_sound();
     EXPECT_DOUBLE_EQ(elapsed_ms_since(start), 1200.0);
-    EXPECT_TRUE(backend_.events.empty());
+    EXPECT_TRUE(backend_.speaker.empty());
     const int next = dos::rand();
     dos::srand(99);
     EXPECT_EQ(next, dos::rand()) << "the silent warble must leave the sequence untouched";
@@ -104,16 +102,16 @@ TEST_F(SoundsTest, WarbleStepsFollowItsLimit) {
         }
         ASSERT_LT(seed, 0x10000u);
         dos::srand(seed);
-        backend_.events.clear();
+        backend_.speaker.clear();
         const pc::Nanoseconds start = pc::now_ns();
         warble_sound();
         // Each step waits 3 ms and makes two speaker calls; nosound ends it.
         const double call_ms = double(pc::SPEAKER_CALL_COST_NS) / double(pc::NS_PER_MS);
         EXPECT_NEAR(elapsed_ms_since(start), c.steps * (3.0 + 2 * call_ms) + call_ms, 0.5);
-        const std::vector<int> tones = tones_hz(backend_.events);
+        const std::vector<int> tones = tones_hz(backend_.speaker);
         ASSERT_GE(tones.size(), 2u);
         EXPECT_EQ(std::vector<int>(tones.begin(), tones.begin() + 2), heard({1400, 200}));
-        EXPECT_FALSE(backend_.events.back().on);
+        EXPECT_FALSE(backend_.speaker.back().on);
     }
 }
 
@@ -121,7 +119,7 @@ TEST_F(SoundsTest, DemonBuzzFallsWithClicks) {
     for (const int on : {1, 0}) {
         SCOPED_TRACE(on);
         sound_on = std::int16_t(on);
-        backend_.events.clear();
+        backend_.speaker.clear();
         const pc::Nanoseconds start = pc::now_ns();
         demon_sound();
         EXPECT_NEAR(elapsed_ms_since(start), 240.0, 1.0);
@@ -131,7 +129,7 @@ TEST_F(SoundsTest, DemonBuzzFallsWithClicks) {
                 expected.push_back(n + 50);
                 expected.push_back(1000);
             }
-        EXPECT_EQ(tones_hz(backend_.events), heard(expected));
+        EXPECT_EQ(tones_hz(backend_.speaker), heard(expected));
     }
 }
 

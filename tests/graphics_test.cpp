@@ -150,17 +150,16 @@ TEST_F(Graphics, PutimageCopyAndAndOnEgaAndCga) {
     struct Case {
         const char* name;
         int driver;
-        int planes;
         std::uint8_t screen, image;
         int op;
         std::uint8_t expected;
     };
     const Case cases[] = {
-        {"EGA copy", EGA, 4, 12, 5, COPY_PUT, 5},  {"EGA and", EGA, 4, 12, 5, AND_PUT, 4},
-        {"EGA and 15", EGA, 4, 9, 15, AND_PUT, 9}, {"EGA xor", EGA, 4, 12, 5, XOR_PUT, 9},
-        {"EGA or", EGA, 4, 12, 5, OR_PUT, 13},     {"CGA copy 0", CGA, 1, 1, 0, COPY_PUT, 0},
-        {"CGA and 0", CGA, 1, 1, 0, AND_PUT, 0},   {"CGA and 1", CGA, 1, 1, 1, AND_PUT, 1},
-        {"CGA copy 1", CGA, 1, 0, 1, COPY_PUT, 1}, {"CGA and on 0", CGA, 1, 0, 1, AND_PUT, 0},
+        {"EGA copy", EGA, 12, 5, COPY_PUT, 5},  {"EGA and", EGA, 12, 5, AND_PUT, 4},
+        {"EGA and 15", EGA, 9, 15, AND_PUT, 9}, {"EGA xor", EGA, 12, 5, XOR_PUT, 9},
+        {"EGA or", EGA, 12, 5, OR_PUT, 13},     {"CGA copy 0", CGA, 1, 0, COPY_PUT, 0},
+        {"CGA and 0", CGA, 1, 0, AND_PUT, 0},   {"CGA and 1", CGA, 1, 1, AND_PUT, 1},
+        {"CGA copy 1", CGA, 0, 1, COPY_PUT, 1}, {"CGA and on 0", CGA, 0, 1, AND_PUT, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,7 +169,7 @@ TEST_F(Graphics, PutimageCopyAndAndOnEgaAndCga) {
         bar(0, 0, 40, 40);
         // 11 pixels wide: the second byte of each strip is partly used.
         const std::vector<std::uint8_t> colours(11 * 3, c.image);
-        putimage(20, 5, make_image(11, 3, c.planes, colours), c.op);
+        putimage(20, 5, make_image(11, 3, c.driver, colours), c.op);
         for (const auto value : pixels(20, 5, 30, 7)) {
             ASSERT_EQ(value, c.expected);
         }
@@ -185,14 +184,14 @@ TEST_F(Graphics, PutimagePlaneOrderGivesEachPixelItsColour) {
     for (int i = 0; i < 16; ++i) {
         colours[std::size_t(i)] = std::uint8_t(i);
     }
-    putimage(3, 4, make_image(16, 1, 4, colours), COPY_PUT);
+    putimage(3, 4, make_image(16, 1, EGA, colours), COPY_PUT);
     EXPECT_EQ(pixels(3, 4, 18, 4), colours);
 }
 
 TEST_F(Graphics, PutimageNeverReadsPastItsBuffer) {
     ASSERT_EQ(open(EGA), grOk);
     // A full cell image whose buffer holds only its first two rows; the rest is claimed.
-    const auto full = make_image(27, 17, 4, std::vector<std::uint8_t>(27 * 17, 7));
+    const auto full = make_image(27, 17, EGA, std::vector<std::uint8_t>(27 * 17, 7));
     const std::vector<std::uint8_t> two_rows(full.begin(), full.begin() + 4 + 2 * 4 * 4);
     putimage(0, 0, two_rows, COPY_PUT);
     EXPECT_EQ(pc::page_pixel(0, 26, 1), 7);
@@ -219,7 +218,7 @@ TEST_F(Graphics, PutimageNeverReadsPastItsBuffer) {
 
 TEST_F(Graphics, PutimageClipsAtEveryEdge) {
     ASSERT_EQ(open(EGA), grOk);
-    const auto image = make_image(10, 10, 4, std::vector<std::uint8_t>(100, 3));
+    const auto image = make_image(10, 10, EGA, std::vector<std::uint8_t>(100, 3));
     putimage(-5, -5, image, COPY_PUT);
     putimage(635, 345, image, COPY_PUT);
     EXPECT_EQ(pc::page_pixel(0, 0, 0), 3);

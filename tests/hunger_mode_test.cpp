@@ -89,40 +89,32 @@ TEST_F(HungerModeTest, StepsColoursAndBarFollowTheLevel) {
     }
 }
 
-TEST_F(HungerModeTest, CgaBarSitsBelowItsBoardAndTheBlueComesBack) {
+TEST_F(HungerModeTest, OnCgaTheBarSitsBelowTheBoardAndTheGameBackgroundComesBack) {
     start(gametest::Display::CGA);
+    setbkcolor(1);
+    const std::uint32_t game_background = pc::palette_rgb(0);
     game.level = 1;
-    game.dir_x = 1;
-    game.dir_y = 0;
-    martini_at(0, 3);
+    game.dir_x = 0;
+    game.dir_y = 1;
+    martini_at(0, 12);
     apply_cell_effect();
     ASSERT_EQ(steps_.size(), 3u);
     EXPECT_EQ(steps_[0].background, 4);
     EXPECT_EQ(steps_[1].background, 2);
     EXPECT_EQ(steps_[2].background, 7);
     EXPECT_EQ(background(), 1);
-    // 335 and 345 of the 350-line screen, divided by 1.75: the solid bar covers y 191 to 197.
-    constexpr int PROBE_X = 100;
-    for (int y = 188; y <= 200; ++y) {
-        SCOPED_TRACE(testing::Message() << "y " << y);
-        const bool in_bar = y >= 191 && y <= 197;
-        EXPECT_EQ(pc::page_pixel(pc::active_page(), PROBE_X, y) != 0, in_bar);
-    }
-}
-
-TEST_F(HungerModeTest, CgaGetsItsGameBackgroundBack) {
-    start(gametest::Display::CGA);
-    setbkcolor(1);
-    const std::uint32_t game_background = pc::palette_rgb(0);
-    game.dir_x = 0;
-    game.dir_y = 1;
-    martini_at(0, 12);
-    apply_cell_effect();
     EXPECT_EQ(pc::palette_rgb(0), game_background);
     EXPECT_EQ(game.worm_row, 1) << "wrapped at the CGA board's 14 rows";
-    // The bar below the CGA board: 335 and 345 become 191 and 197.
-    EXPECT_NE(pc::page_pixel(pc::active_page(), 300, 194), 0);
-    EXPECT_EQ(pc::page_pixel(pc::active_page(), 300, 185), 0);
+    // 335 and 345 of the 350-line screen, divided by 1.75: the solid bar covers y 191 to 197
+    // (its top face's back edge, 5 pixels up, lies at y 186).
+    for (const int x : {100, 300}) {
+        for (int y = 187; y <= 200; ++y) {
+            SCOPED_TRACE(testing::Message() << "x " << x << ", y " << y);
+            const bool in_bar = y >= 191 && y <= 197;
+            EXPECT_EQ(pc::page_pixel(pc::active_page(), x, y) != 0, in_bar);
+        }
+        EXPECT_EQ(pc::page_pixel(pc::active_page(), x, 185), 0) << "x " << x << " above the bar";
+    }
 }
 
 TEST_F(HungerModeTest, EatsObjectsForPointsWithoutTheirEffects) {

@@ -7,7 +7,6 @@
 
 #include "base/globals.h"
 #include "input/joystick.h"
-#include "input/waits.h"
 #include "platform/clock.h"
 #include "platform/gameport.h"
 #include "platform/keyboard.h"
@@ -281,7 +280,6 @@ TEST_F(MenuPass, ArrowThatLeavesAScreenMovesTheHighlightInTheNextPass) {
     // Down answers the Top Forty's wait with its first code; its second stays for the menu.
     backend.at(1500 * pc::NS_PER_MS, [] { pc::keyboard_push({0, 80}); });
     run_menu_pass();
-    EXPECT_EQ(last_wait_result, 0) << "the first code of an extended key";
 
     backend.at(pc::now_ns() + 100 * pc::NS_PER_MS, [] { pc::keyboard_push({13, 28}); });
     run_menu_pass();

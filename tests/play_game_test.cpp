@@ -133,7 +133,7 @@ TEST_F(PlayGameTest, TickTakesItsDelayAndClick) {
     EXPECT_LT(tick_ms, 6 + 6 + 2 + 392 + 5);
     // With no button down, the click is the tick's only sound.
     std::vector<pc::SpeakerEvent> third;
-    for (const pc::SpeakerEvent& event : backend_.events)
+    for (const pc::SpeakerEvent& event : backend_.speaker)
         if (event.at_ns > ends[1] && event.at_ns <= ends[2])
             third.push_back(event);
     EXPECT_EQ(gametest::tones_hz(third), gametest::heard({2240}));

@@ -86,16 +86,17 @@ TEST_F(SimBackendTest, KeypadFollowsNumLock) {
     EXPECT_EQ(getch(), '2');
 }
 
-TEST_F(SimBackendTest, HeldShiftTurnsTheKeypadTheOtherWay) {
+TEST_F(SimBackendTest, NumLockAloneDecidesWhatTheKeypadTypes) {
     struct Case {
         const char* script;
         Keys keys;
     };
     const Case cases[] = {
         {"key KP8\nkey KP5\n", {{'8', 0x48}, {'5', 0x4C}}},
-        {"down RShift\nkey KP8\nkey KP5\n", {{0, 0x48}}},
-        {"down LShift\ndown KP4\nup LShift\nkey KP4\n", {{0, 0x4B}, {'4', 0x4B}}},
-        {"numlock off\ndown RShift\nkey KP8\nkey KP5\n", {{'8', 0x48}, {'5', 0x4C}}},
+        {"down RShift\nkey KP8\nkey KP5\n", {{'8', 0x48}, {'5', 0x4C}}},
+        {"down LShift\ndown KP4\nup LShift\nkey KP4\n", {{'4', 0x4B}, {'4', 0x4B}}},
+        {"down LShift\ndown RShift\nkey KP1\n", {{'1', 0x4F}}},
+        {"numlock off\ndown RShift\nkey KP8\nkey KP5\n", {{0, 0x48}}},
         {"numlock off\nkey KP8\nkey KP5\n", {{0, 0x48}}},
         {"down RShift\nkey Up\n", {{0, 0x48}}},
     };

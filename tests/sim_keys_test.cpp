@@ -1,10 +1,17 @@
 // The simulator's key names and typed characters as US keyboard keystrokes.
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 #include "platform/sim/sim_keys.h"
 
 namespace {
+
+// The keystroke of a key name with only NumLock as given (no Shift held).
+std::optional<pc::Keystroke> keystroke(const std::string& name, bool num_lock) {
+    const std::optional<sim::ScriptKey> key = sim::key_by_name(name);
+    return key ? sim::keystroke_of(*key, {.num_lock = num_lock}) : std::nullopt;
+}
 
 struct NamedCase {
     const char* name;
@@ -28,7 +35,31 @@ TEST(SimKeys, NamesGiveBiosKeystrokes) {
     };
     for (const NamedCase& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.num_lock ? " NumLock on" : " NumLock off"));
-        auto key = sim::key_by_name(c.name, c.num_lock);
+        auto key = keystroke(c.name, c.num_lock);
+        ASSERT_TRUE(key.has_value());
+        EXPECT_EQ(key->ascii, c.ascii);
+        EXPECT_EQ(key->scan, c.scan);
+    }
+}
+
+TEST(SimKeys, AHeldShiftGivesTheShiftedKeystrokesOfThePc) {
+    struct Case {
+        const char* name;
+        bool num_lock;
+        int ascii;
+        int scan;
+    };
+    const Case cases[] = {
+        {"Tab", true, 0, 0x0F},    {"F1", true, 0, 0x54},    {"F10", true, 0, 0x5D},
+        {"F11", true, 0, 0x87},    {"F12", true, 0, 0x88},   {"Enter", true, 0x0D, 0x1C},
+        {"Esc", true, 0x1B, 0x01}, {"Up", true, 0, 0x48},    {"KP8", false, 0, 0x48},
+        {"KP8", true, '8', 0x48},  {"KP5", true, '5', 0x4C}, {"a", true, 'a', 0x1E},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("Shift and ") + c.name +
+                     (c.num_lock ? " NumLock on" : " NumLock off"));
+        const std::optional<pc::Keystroke> key =
+            sim::keystroke_of(*sim::key_by_name(c.name), {.shift = true, .num_lock = c.num_lock});
         ASSERT_TRUE(key.has_value());
         EXPECT_EQ(key->ascii, c.ascii);
         EXPECT_EQ(key->scan, c.scan);
@@ -36,14 +67,14 @@ TEST(SimKeys, NamesGiveBiosKeystrokes) {
 }
 
 TEST(SimKeys, KeypadCentreWithoutDigitsGivesNoKeystroke) {
-    EXPECT_FALSE(sim::key_by_name("KP5", false).has_value());
+    EXPECT_FALSE(keystroke("KP5", false).has_value());
     EXPECT_TRUE(sim::is_key_name("KP5"));
 }
 
 TEST(SimKeys, UnknownNamesAreNoKeys) {
     for (const char* name : {"", "Enterr", "KP", "KP10", "F13", "F0", "LShift", "\t", "Ctrl"}) {
         SCOPED_TRACE(std::string("name [") + name + "]");
-        EXPECT_FALSE(sim::key_by_name(name, true).has_value());
+        EXPECT_FALSE(sim::key_by_name(name).has_value());
     }
     EXPECT_TRUE(sim::is_key_name("LShift"));
     EXPECT_TRUE(sim::is_key_name("Alt"));

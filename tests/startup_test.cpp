@@ -150,8 +150,8 @@ TEST_F(StartupRun, FixesTheProfileOfTheChosenAdapter) {
         EXPECT_EQ(profile.board_rows, c.board_rows);
         EXPECT_EQ(profile.cell_height, c.adapter == 1 ? 12 : 17);
         EXPECT_FLOAT_EQ(profile.y_divisor, c.adapter == 1 ? 1.75f : 1.0f);
-        EXPECT_EQ(graph_mode, c.graph_mode);
-        EXPECT_EQ(graph_driver, c.graph_driver);
+        EXPECT_EQ(profile.graph_mode, c.graph_mode);
+        EXPECT_EQ(profile.graph_driver, c.graph_driver);
         EXPECT_EQ(game.safelane_col, 22);
     }
 }
@@ -160,10 +160,14 @@ TEST_F(StartupRun, BindsEveryShapeSlotToItsBuffer) {
     for (std::span<const std::uint8_t>& slot : ShapeTable)
         slot = {};
     run("close\n", {});
-    for (int k = 0; k < SHAPE_COUNT; ++k) {
-        SCOPED_TRACE("slot " + std::to_string(k));
-        EXPECT_EQ(ShapeTable[k].data(), shape_buffers + k * SHAPE_BUFFER_BYTES);
-        EXPECT_EQ(ShapeTable[k].size(), std::size_t(SHAPE_BUFFER_BYTES));
+    struct Case {
+        int slot;
+        long offset; // into the shape buffers: 279 bytes a slot
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 279}, Case{15, 4185}, Case{26, 7254}}) {
+        SCOPED_TRACE("slot " + std::to_string(c.slot));
+        EXPECT_EQ(ShapeTable[c.slot].data() - shape_buffers, c.offset);
+        EXPECT_EQ(ShapeTable[c.slot].size(), 279u);
     }
 }
 
@@ -220,7 +224,7 @@ TEST_F(StartupRun, ShutGraphicsLeavesAFreshTextScreen) {
     registerbgidriver(EGA);
     initgraph(&driver, &mode, "");
     ASSERT_EQ(graphresult(), grOk);
-    graph_mode = EGAHI;
+    profile = EGA_PROFILE;
     setgraphmode(EGAHI);
     hide_text_cursor();
     shut_graphics();

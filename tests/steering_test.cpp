@@ -73,7 +73,7 @@ TEST_F(SteeringTest, LastKeyOfABatchWins) {
         EXPECT_EQ(game.dir_y, c.dir_y);
         EXPECT_EQ(pc::keyboard_buffered(), 0) << "every waiting key is taken";
         EXPECT_LT(elapsed_ms_since(start), 1.0) << "steering makes no wait";
-        EXPECT_TRUE(backend_.events.empty());
+        EXPECT_TRUE(backend_.speaker.empty());
     }
 }
 
@@ -111,7 +111,7 @@ TEST_F(SteeringTest, ButtonTimingAndBeep) {
         SCOPED_TRACE(c.name);
         pc::keyboard_set_shift_state(c.shift_state);
         sound_on = std::int16_t(c.sound);
-        backend_.events.clear();
+        backend_.speaker.clear();
         const pc::Nanoseconds start = pc::now_ns();
         EXPECT_EQ(button_pressed(c.button), c.pressed);
         const double ms = elapsed_ms_since(start);
@@ -119,12 +119,12 @@ TEST_F(SteeringTest, ButtonTimingAndBeep) {
         EXPECT_LT(ms, c.ms + 0.5);
         const std::vector<int> expected_tones =
             c.pressed && c.sound ? heard({2500}) : std::vector<int>{};
-        EXPECT_EQ(tones_hz(backend_.events), expected_tones);
+        EXPECT_EQ(tones_hz(backend_.speaker), expected_tones);
         if (c.pressed && c.sound) {
-            ASSERT_EQ(backend_.events.size(), 2u);
-            EXPECT_FALSE(backend_.events[1].on);
+            ASSERT_EQ(backend_.speaker.size(), 2u);
+            EXPECT_FALSE(backend_.speaker[1].on);
             const double beep_ms =
-                double(backend_.events[1].at_ns - backend_.events[0].at_ns) / 1e6;
+                double(backend_.speaker[1].at_ns - backend_.speaker[0].at_ns) / 1e6;
             EXPECT_NEAR(beep_ms, 60.0, 0.1);
         }
     }

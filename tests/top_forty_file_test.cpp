@@ -210,37 +210,50 @@ TEST_F(TopFortyFile, SaveLeavesOnlyTheTableFile) {
     EXPECT_EQ(names, std::vector<std::string>{TABLE_FILE});
 }
 
-TEST_F(TopFortyFile, MissingDirectoryKeepsAVacantTableInMemory) {
-    fs::remove(scratch.path());
-    load_top_forty();
-    expect_table(then_vacant({}));
-
-    set_table({{"Champion", 9, 99999}});
-    save_top_forty();
-    expect_table(then_vacant({{"Champion", 9, 99999}}));
-    EXPECT_FALSE(fs::exists(scratch.path()));
-}
-
-TEST_F(TopFortyFile, UnwritableDirectoryKeepsAVacantTableInMemory) {
-    fs::permissions(scratch.path(), fs::perms::owner_read | fs::perms::owner_exec);
-    write_bytes("probe", "x");
-    if (fs::exists("probe"))
-        GTEST_SKIP() << "this user writes even into a read-only directory";
-
-    load_top_forty();
-    expect_table(then_vacant({}));
-    save_top_forty();
-    EXPECT_FALSE(fs::exists(TABLE_FILE));
-}
-
-TEST_F(TopFortyFile, TableFileThatIsNoFileKeepsAVacantTableInMemory) {
-    fs::create_directory(TABLE_FILE);
-    load_top_forty();
-    expect_table(then_vacant({}));
-    set_table({{"Champion", 9, 99999}});
-    save_top_forty();
-    EXPECT_TRUE(fs::is_directory(TABLE_FILE));
-    EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 1);
+TEST_F(TopFortyFile, APlaceThatTakesNoFileKeepsAVacantTableInMemory) {
+    struct Case {
+        const char* place;
+        // Spoils the fresh current directory; false when this user cannot be kept from writing.
+        bool (*spoil)(const fs::path& dir);
+        // What is left on disk after the save.
+        void (*expect_left)(const fs::path& dir);
+    };
+    const Case cases[] = {
+        {"a directory removed under the program",
+         [](const fs::path& dir) { return fs::remove(dir); },
+         [](const fs::path& dir) { EXPECT_FALSE(fs::exists(dir)); }},
+        {"a read-only directory",
+         [](const fs::path& dir) {
+             fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+             write_bytes("probe", "x");
+             return !fs::exists("probe");
+         },
+         [](const fs::path&) { EXPECT_FALSE(fs::exists(TABLE_FILE)); }},
+        {"a directory in the table file's place",
+         [](const fs::path&) { return fs::create_directory(TABLE_FILE); },
+         [](const fs::path& dir) {
+             EXPECT_TRUE(fs::is_directory(TABLE_FILE));
+             EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+         }},
+    };
+    std::string unchecked;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.place);
+        ScratchDir place;
+        clear_table();
+        if (!c.spoil(place.path())) {
+            unchecked += std::string(unchecked.empty() ? "" : ", ") + c.place;
+            continue;
+        }
+        load_top_forty();
+        expect_table(then_vacant({}));
+        set_table({{"Champion", 9, 99999}});
+        save_top_forty();
+        expect_table(then_vacant({{"Champion", 9, 99999}}));
+        c.expect_left(place.path());
+    }
+    if (!unchecked.empty())
+        GTEST_SKIP() << "this user writes even into " << unchecked;
 }
 
 TEST_F(TopFortyFile, ASaveThatCannotBeWrittenLeavesTheOldTable) {

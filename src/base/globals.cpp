@@ -7,7 +7,5 @@ void reset_program_flags() {
     quit_requested = 0;
     idle_counter = 0;
     menu_choice = 1;
-    graph_driver = 0;
-    graph_mode = 0;
     profile = EGA_PROFILE;
 }

@@ -15,9 +15,16 @@ inline std::int16_t keyboard_mode = 1;  // 1 keyboard steers, 0 joystick
 inline std::int16_t quit_requested = 0; // set by the menu's exit line
 inline std::int16_t idle_counter = 0;   // polls of menu, calibration and title; seeds each game
 inline std::int16_t menu_choice = 1;    // highlighted menu line 1..7
-inline std::int16_t graph_driver = 0;
-inline std::int16_t graph_mode = 0;
 
+// A box in screen pixels, edges included.
+struct ScreenBox {
+    std::int16_t left;
+    std::int16_t top;
+    std::int16_t right;
+    std::int16_t bottom;
+};
+
+// What differs between the adapters: the graphics mode and the layout of the game screen.
 struct DisplayProfile {
     std::int16_t graph_driver;
     std::int16_t graph_mode;
@@ -26,11 +33,21 @@ struct DisplayProfile {
     std::int16_t board_top;
     std::int16_t text_line_pitch;
     std::int16_t status_bar_colour;
+    std::int16_t status_label_colour;
+    std::int16_t background_colour; // of the game screen, back after hunger mode
+    ScreenBox board_box;            // EGA fills it with the board's red, CGA outlines it
+    ScreenBox banner_box;           // the "GAME OVER!" banner
+    std::int16_t banner_top_flag;   // bar3d's top argument for it
+    std::int16_t banner_text_y;
+    std::int16_t banner_text_colour;
     float y_divisor; // y coordinates given for the 350-line screen are divided by it, truncated
 };
 
-constexpr DisplayProfile EGA_PROFILE{EGA, EGAHI, 18, 17, 21, 10, 14, 1.0f};
-constexpr DisplayProfile CGA_PROFILE{CGA, CGAHI, 14, 12, 10, 12, 0, 1.75f};
+constexpr DisplayProfile EGA_PROFILE{
+    EGA, EGAHI, 18, 17, 21, 10, 14, 4, 0, {0, 9, 649, 349}, {256, 150, 368, 180}, 2, 160, 14, 1.0f};
+// The banner's text keeps colour 1, which the status line's values leave set.
+constexpr DisplayProfile CGA_PROFILE{
+    CGA, CGAHI, 14, 12, 10, 12, 0, 5, 1, {8, 9, 630, 178}, {256, 72, 368, 103}, 4, 84, 1, 1.75f};
 
 inline DisplayProfile profile = EGA_PROFILE;
 

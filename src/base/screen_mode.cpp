@@ -4,7 +4,7 @@
 #include "platform/graphics.h"
 
 void shut_graphics() {
-    setgraphmode(graph_mode);
+    setgraphmode(profile.graph_mode);
     restorecrtmode();
     closegraph();
 }

@@ -142,22 +142,15 @@ void demon_attack() {
 void game_over_banner() {
     constexpr int BANNER_BACKGROUND = 6;
     constexpr int BANNER_FILL_COLOUR = 4;
-    constexpr int BANNER_LEFT = 256;
-    constexpr int BANNER_RIGHT = 368;
-    constexpr int EGA_BANNER_TEXT_COLOUR = 14;
+    constexpr int BANNER_DEPTH = 12;
     constexpr char BANNER_TEXT[] = "  GAME OVER!  ";
     show_counters();
     game.game_over = 1;
     setbkcolor(BANNER_BACKGROUND);
     setfillstyle(CLOSE_DOT_FILL, BANNER_FILL_COLOUR);
-    const int pitch = profile.text_line_pitch;
-    if (adapter == ADAPTER_CGA) {
-        bar3d(BANNER_LEFT, 6 * pitch, BANNER_RIGHT, 8 * pitch + 7, 12, 4);
-        outtextxy(BANNER_LEFT, 7 * pitch, BANNER_TEXT);
-    } else {
-        bar3d(BANNER_LEFT, 15 * pitch, BANNER_RIGHT, 18 * pitch, 12, 2);
-        setcolor(EGA_BANNER_TEXT_COLOUR);
-        outtextxy(BANNER_LEFT, 16 * pitch, BANNER_TEXT);
-    }
+    const ScreenBox& box = profile.banner_box;
+    bar3d(box.left, box.top, box.right, box.bottom, BANNER_DEPTH, profile.banner_top_flag);
+    setcolor(profile.banner_text_colour);
+    outtextxy(box.left, profile.banner_text_y, BANNER_TEXT);
     wait_for_key_or_button();
 }

@@ -18,8 +18,9 @@
 
 namespace {
 
-constexpr int BOARD_BACKGROUND = 4;
-constexpr int CGA_BACKGROUND = 1;
+constexpr int BOARD_COLOUR = 4;      // the EGA board's red
+constexpr int CGA_BOARD_OUTLINE = 1; // the CGA board's frame
+constexpr int STATUS_BAR_BOTTOM = 8;
 constexpr int TICK_CLICK_HZ = 2240;
 constexpr unsigned TICK_CLICK_MS = 2;
 constexpr int QUIT_KEYS = pc::SHIFT_CTRL | pc::SHIFT_ALT;
@@ -30,38 +31,35 @@ constexpr int PAUSE_CLICK_HZ = 20;
 constexpr unsigned PAUSE_STEP_MS = 10;
 
 void reset_game_state() {
-    game.level = 1;
-    game.level_in_cycle = 1;
-    game.game_over = 0;
-    game.score = 0;
-    game.pause_available = 0;
-    game.forcefields = 0;
-    game.worm_col = 12;
-    game.worm_row = 8;
-    game.worms_left = 4;
-    game.safelane_col = 22;
+    // The worm sets off the way the last game's worm went.
+    const std::int16_t dir_x = game.dir_x;
+    const std::int16_t dir_y = game.dir_y;
+    game = GameState{};
+    game.dir_x = dir_x;
+    game.dir_y = dir_y;
 }
 
 void draw_game_screen() {
-    setgraphmode(graph_mode);
+    setgraphmode(profile.graph_mode);
+    const ScreenBox& box = profile.board_box;
     if (adapter == ADAPTER_CGA) {
-        setbkcolor(CGA_BACKGROUND);
+        setbkcolor(profile.background_colour);
     } else {
         // The screen is composed on page 1 while page 0 shows.
         setvisualpage(0);
         setactivepage(1);
         setfillstyle(SOLID_FILL, profile.status_bar_colour);
-        bar(0, 0, 649, 8);
+        bar(box.left, 0, box.right, STATUS_BAR_BOTTOM);
     }
     show_counters();
-    setcolor(adapter + 4);
+    setcolor(profile.status_label_colour);
     show_status_labels();
     if (adapter == ADAPTER_CGA) {
-        setcolor(1);
-        rectangle(8, 9, 630, 178);
+        setcolor(CGA_BOARD_OUTLINE);
+        rectangle(box.left, box.top, box.right, box.bottom);
     } else {
-        setfillstyle(SOLID_FILL, BOARD_BACKGROUND);
-        bar(0, 9, 649, 349);
+        setfillstyle(SOLID_FILL, BOARD_COLOUR);
+        bar(box.left, box.top, box.right, box.bottom);
         setvisualpage(1);
     }
 }
@@ -93,7 +91,7 @@ void play_game() {
             delay(unsigned(tick_delay()));
         }
         notify_game_hook(GameEvent::TICK_ENDED);
-        if ((bioskey(2) & QUIT_KEYS) == QUIT_KEYS || game.game_over != 0)
+        if ((bioskey(pc::BIOSKEY_SHIFT_STATE) & QUIT_KEYS) == QUIT_KEYS || game.game_over != 0)
             break;
     }
     restorecrtmode();

@@ -67,5 +67,5 @@ void hunger_mode() {
         nosound();
     }
     draw_countdown_bar(BAR_ALL_RED);
-    setbkcolor(adapter == ADAPTER_CGA ? 1 : 0);
+    setbkcolor(profile.background_colour);
 }

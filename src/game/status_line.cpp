@@ -8,6 +8,7 @@
 
 #include "base/board.h"
 #include "base/globals.h"
+#include "platform/font_data.h"
 #include "platform/graphics.h"
 
 namespace {
@@ -17,7 +18,6 @@ constexpr char STATUS_LABELS[] =
 constexpr int LABELS_X = 2;
 constexpr int STATUS_TOP = 1;
 constexpr int STATUS_BOTTOM = 8;
-constexpr int GLYPH_WIDTH = 8;
 constexpr int VALUE_COLOUR = 1;
 
 // A value's place: left edge, the least it erases, and the most it may erase before the next label.
@@ -37,7 +37,7 @@ char status_text[16];
 
 void draw_field(const StatusField& field) {
     // Long numbers are erased as far as they reach, so no digit is drawn over a stale one.
-    const int text_right = field.left + int(std::strlen(status_text)) * GLYPH_WIDTH - 1;
+    const int text_right = field.left + int(std::strlen(status_text)) * pc::FONT_WIDTH - 1;
     const int right = std::clamp(text_right, field.erase_right, field.widest_right);
     setfillstyle(SOLID_FILL, profile.status_bar_colour);
     bar(field.left, STATUS_TOP, right, STATUS_BOTTOM);

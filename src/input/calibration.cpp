@@ -2,6 +2,7 @@
 #include <array>
 
 #include "base/globals.h"
+#include "base/keys.h"
 #include "input/joystick.h"
 #include "input/steering.h"
 #include "platform/keyboard.h"
@@ -13,7 +14,6 @@ constexpr int LINE_COL = 11;
 constexpr int TITLE_ROW = 1;
 constexpr char TITLE[] = "                   Joystick Calibration                     ";
 constexpr char BLANK_LINE[] = "                                                            ";
-constexpr int ESC = 27;
 constexpr int NO_AXIS = 0;
 
 struct CalibrationStep {
@@ -43,7 +43,7 @@ bool escape_typed() {
         const int code = getch();
         if (code == 0) {
             getch(); // the scan code of an extended key, not to be taken for a character
-        } else if (code == ESC) {
+        } else if (code == KEY_ESC) {
             return true;
         }
     }

@@ -32,7 +32,6 @@ constexpr std::array<SteeringKey, 8> STEERING_KEYS{{
     {'9', +1, -1},
 }};
 
-constexpr int SHIFT_STATE = 2;
 constexpr int BUTTON_BEEP_HZ = 2500;
 constexpr unsigned BUTTON_BEEP_MS = 60;
 constexpr unsigned BUTTON_SETTLE_MS = 6;
@@ -61,7 +60,7 @@ void steer_by_keyboard() {
 int button_pressed(int button) {
     int pressed = 0;
     if (keyboard_mode != 0)
-        pressed = (bioskey(SHIFT_STATE) & button) == button ? 1 : 0;
+        pressed = (bioskey(pc::BIOSKEY_SHIFT_STATE) & button) == button ? 1 : 0;
     else
         pressed = joystick_button_down(button);
     if (pressed != 0) {

@@ -9,8 +9,8 @@ int wait_for_key_or_button() {
     dos::sleep(1);
     for (;;) {
         if (kbhit())
-            return last_wait_result = getch();
+            return getch();
         if (button_pressed(BUTTON_1))
-            return last_wait_result = 1;
+            return 1;
     }
 }

@@ -18,11 +18,6 @@ int pending_scan = -1;
 // How often a blocked key read looks for a new keystroke.
 constexpr Nanoseconds KEY_WAIT_STEP_NS = NS_PER_MS;
 
-// BIOS keyboard commands of bioskey.
-constexpr int BIOSKEY_READ = 0;
-constexpr int BIOSKEY_PEEK = 1;
-constexpr int BIOSKEY_SHIFT_STATE = 2;
-
 constexpr int SCAN_SHIFT = 8;
 
 int key_word(Keystroke key) {

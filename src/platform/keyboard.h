@@ -8,7 +8,12 @@ namespace pc {
 // Keystrokes the BIOS buffer holds; a keystroke beyond them is dropped, as on the PC.
 constexpr int KEYBOARD_BUFFER_SLOTS = 15;
 
-// Bits of the BIOS shift-state byte (bioskey(2)).
+// The commands of bioskey.
+constexpr int BIOSKEY_READ = 0;
+constexpr int BIOSKEY_PEEK = 1;
+constexpr int BIOSKEY_SHIFT_STATE = 2;
+
+// Bits of the BIOS shift-state byte (bioskey(BIOSKEY_SHIFT_STATE)).
 constexpr std::uint8_t SHIFT_RIGHT = 0x01;
 constexpr std::uint8_t SHIFT_LEFT = 0x02;
 constexpr std::uint8_t SHIFT_CTRL = 0x04;
@@ -44,6 +49,7 @@ void reset_keyboard();
 int kbhit();
 // Waits for a keystroke, no echo: its character code, or 0 and on the next call its scan code.
 int getch();
-// Command 2: the shift-state byte (bit 0 Right Shift, 1 Left Shift, 2 Ctrl, 3 Alt, 4-7 locks).
-// Commands 0 and 1 read and peek a keystroke as scan << 8 | ascii (1 gives 0 when none waits).
+// pc::BIOSKEY_SHIFT_STATE: the shift-state byte (bit 0 Right Shift, 1 Left Shift, 2 Ctrl, 3 Alt,
+// 4-7 locks). pc::BIOSKEY_READ and pc::BIOSKEY_PEEK read and peek a keystroke as
+// scan << 8 | ascii (peek gives 0 when none waits).
 int bioskey(int command);

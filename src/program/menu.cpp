@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/globals.h"
+#include "base/keys.h"
 #include "game/game_loop.h"
 #include "input/joystick.h"
 #include "input/steering.h"
@@ -32,9 +33,9 @@ constexpr int LAST_LINE = 7;
 constexpr std::int16_t NO_LINE_DRAWN = 8; // differs from every line, so the first poll draws
 constexpr unsigned STICK_REPEAT_MS = 200; // after the stick moved the highlight
 
-constexpr int KEY_ENTER = 13;
-constexpr int KEY_UP = 72;   // second code of the Up arrow, also 'H'
-constexpr int KEY_DOWN = 80; // second code of the Down arrow, also 'P'
+// The menu reads the second code of Up and Down alone, so 'H' and 'P' move it too.
+constexpr int KEY_UP = SCAN_UP;
+constexpr int KEY_DOWN = SCAN_DOWN;
 
 constexpr std::string_view MENU_TITLE = "   Functions Menu   ";
 constexpr std::string_view BOX_BOTTOM = "                    ";

@@ -19,7 +19,6 @@ namespace {
 
 constexpr int EXIT_NO_ADAPTER = 1;
 constexpr std::int16_t ADAPTER_AUTOMATIC = -1;
-constexpr std::int16_t START_SAFELANE_COL = 22;
 
 // Whole-word comparison, ignoring the case of ASCII letters only.
 bool same_word(const std::string& word, const char* upper) {
@@ -36,13 +35,12 @@ bool same_word(const std::string& word, const char* upper) {
     return i == word.size();
 }
 
-// Registers the driver and opens the library in mode; true on success.
-bool open_graphics(std::int16_t driver, std::int16_t mode) {
-    registerbgidriver(driver);
-    graph_driver = driver;
-    graph_mode = mode;
-    int driver_number = driver;
-    int mode_number = mode;
+// Registers the profile's driver and opens the library in its mode; true on success.
+bool open_graphics(const DisplayProfile& tried) {
+    profile = tried;
+    registerbgidriver(profile.graph_driver);
+    int driver_number = profile.graph_driver;
+    int mode_number = profile.graph_mode;
     initgraph(&driver_number, &mode_number, "");
     return graphresult() >= 0;
 }
@@ -55,26 +53,20 @@ bool open_graphics(std::int16_t driver, std::int16_t mode) {
 void choose_adapter() {
     if (adapter == ADAPTER_AUTOMATIC) {
         adapter = ADAPTER_EGA;
-        if (open_graphics(EGA, EGAHI))
+        if (open_graphics(EGA_PROFILE))
             return;
         adapter = ADAPTER_CGA;
-        if (open_graphics(CGA, CGAHI))
+        if (open_graphics(CGA_PROFILE))
             return;
         no_adapter("Neither CGA nor EGA detected");
     }
     if (adapter == ADAPTER_EGA) {
-        if (!open_graphics(EGA, EGAHI))
+        if (!open_graphics(EGA_PROFILE))
             no_adapter("No EGA card detected");
         return;
     }
-    if (!open_graphics(CGA, CGAHI))
+    if (!open_graphics(CGA_PROFILE))
         no_adapter("No CGA card detected");
-}
-
-void bind_shape_table() {
-    for (int k = 0; k < SHAPE_COUNT; ++k)
-        ShapeTable[k] = std::span<const std::uint8_t>(shape_buffers + k * SHAPE_BUFFER_BYTES,
-                                                      SHAPE_BUFFER_BYTES);
 }
 
 } // namespace
@@ -94,9 +86,7 @@ int kelvox_main(const std::vector<std::string>& words) {
     try {
         read_command_words(words);
         choose_adapter();
-        profile = adapter == ADAPTER_CGA ? CGA_PROFILE : EGA_PROFILE;
-        game.safelane_col = START_SAFELANE_COL;
-        bind_shape_table();
+        game.safelane_col = GameState{}.safelane_col;
         load_shape_file();
         load_top_forty();
         load_joystick_calibration();
@@ -105,8 +95,7 @@ int kelvox_main(const std::vector<std::string>& words) {
             run_menu_pass();
         } while (!quit_requested);
         shut_graphics();
-        show_closing_screen();
-        return last_wait_result;
+        return show_closing_screen();
     } catch (const pc::ProgramExit& exit) {
         return exit.status;
     }

@@ -36,7 +36,7 @@ const char* const NOTICE[] = {
 
 } // namespace
 
-void show_closing_screen() {
+int show_closing_screen() {
     cputs(THANK_YOU);
     cputs(LINE_END);
     cputs(LINE_END);
@@ -48,5 +48,5 @@ void show_closing_screen() {
     }
     cputs(LINE_END);
     cputs(LINE_END);
-    wait_for_key_or_button();
+    return wait_for_key_or_button();
 }

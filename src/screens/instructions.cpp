@@ -200,7 +200,7 @@ void draw_ega_object_page() {
 
 void show_instructions() {
     const Layout& layout = on_cga() ? CGA_LAYOUT : EGA_LAYOUT;
-    setgraphmode(graph_mode);
+    setgraphmode(profile.graph_mode);
     setbkcolor(layout.background);
     setcolor(HEADING_COLOUR);
     outtextxy(HEADING_X, HEADING_Y, HEADING);

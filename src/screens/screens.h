@@ -4,4 +4,5 @@
 void show_instructions();
 void show_keyboard_page();
 void play_title_sequence();
-void show_closing_screen();
+// Returns what answered its wait: the program's exit status.
+int show_closing_screen();

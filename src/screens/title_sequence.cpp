@@ -138,7 +138,7 @@ void flicker_until_key() {
 
 void play_title_sequence() {
     const TitleLayout& layout = on_cga() ? CGA_TITLE : EGA_TITLE;
-    setgraphmode(graph_mode);
+    setgraphmode(profile.graph_mode);
     setbkcolor(FILL_COLOUR);
     setfillstyle(SOLID_FILL, FILL_COLOUR);
     bar(0, 0, FILL_RIGHT, layout.fill_bottom);

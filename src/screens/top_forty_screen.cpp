@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/board.h"
+#include "base/keys.h"
 #include "files/top_forty.h"
 #include "input/waits.h"
 #include "platform/graphics.h"
@@ -34,13 +35,10 @@ constexpr int RIGHT_ENTRY_COLUMN = 43;
 // Place, score and level take 17 columns before the name.
 constexpr int NAME_OFFSET = 17;
 
-constexpr int KEY_BACKSPACE = 8;
-constexpr int KEY_ENTER = 13;
-constexpr int KEY_SPACE = 32;
 // An extended key reads as 0 and then its scan code; the two make one code.
 constexpr int EXTENDED_KEY_BASE = 300;
-constexpr int KEY_LEFT = EXTENDED_KEY_BASE + 75;
-constexpr int KEY_RIGHT = EXTENDED_KEY_BASE + 77;
+constexpr int KEY_LEFT = EXTENDED_KEY_BASE + SCAN_LEFT;
+constexpr int KEY_RIGHT = EXTENDED_KEY_BASE + SCAN_RIGHT;
 
 int entry_column(int entry) {
     return entry < ENTRIES_PER_COLUMN ? LEFT_ENTRY_COLUMN : RIGHT_ENTRY_COLUMN;

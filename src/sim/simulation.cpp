@@ -10,6 +10,7 @@
 #include "platform/gameport.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/power_on.h"
 #include "platform/process.h"
 #include "platform/speaker.h"
 #include "platform/textscreen.h"
@@ -18,12 +19,7 @@
 namespace sim {
 
 void power_on() {
-    pc::reset_clock();
-    pc::reset_keyboard();
-    pc::reset_speaker();
-    pc::reset_gameport();
-    pc::reset_graphics();
-    pc::reset_text_screen();
+    pc::power_on();
     reset_program_flags();
 }
 

@@ -2,7 +2,8 @@
 """`cmake --install` into a DESTDIR lays out the game as a packager expects, and what it lays out
 passes the desktop's own validators: desktop entry, AppStream metainfo, man page, icons.
 
-usage: install_tree_test.py BUILD_DIR APP_ID"""
+usage: install_tree_test.py SOURCE_DIR BUILD_DIR APP_ID"""
+import glob
 import gzip
 import os
 import subprocess
@@ -19,7 +20,7 @@ def run(*args, **kwargs):
 
 
 def main():
-    build_dir, app_id = sys.argv[1:3]
+    source_dir, build_dir, app_id = sys.argv[1:4]
     checks = Checks()
     with tempfile.TemporaryDirectory() as root:
         prefix = install(build_dir, os.path.join(root, "dest"))
@@ -28,7 +29,9 @@ def main():
                     "share/metainfo/%s.metainfo.xml" % app_id, "share/man/man6/kelvox.6.gz",
                     "share/doc/kelvox/LICENSE", "share/doc/kelvox/LICENSE.fonts",
                     "share/doc/kelvox/copyright",
-                    "share/doc/kelvox/README.md", "share/doc/kelvox/behaviour.md"]
+                    "share/doc/kelvox/README.md"]
+        expected += ["share/doc/kelvox/" + os.path.basename(doc)
+                     for doc in glob.glob(os.path.join(source_dir, "docs", "*.md"))]
         expected += ["share/icons/hicolor/%dx%d/apps/%s.png" % (n, n, app_id) for n in ICON_SIZES]
         for path in expected:
             checks.expect(os.path.isfile(os.path.join(prefix, path)), "not installed: " + path)

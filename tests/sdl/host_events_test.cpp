@@ -43,30 +43,63 @@ class KeyboardEventsTest : public testing::Test {
 };
 
 TEST_F(KeyboardEventsTest, EachShiftIsTrackedFromItsOwnKey) {
+    // NumLock is on from the start (see below); the held keys add their bits to it.
+    constexpr std::uint8_t NUM = pc::SHIFT_NUM_LOCK;
     press(SDL_SCANCODE_RSHIFT);
-    EXPECT_EQ(shift_state(), pc::SHIFT_RIGHT);
+    EXPECT_EQ(shift_state(), NUM | pc::SHIFT_RIGHT);
     press(SDL_SCANCODE_LSHIFT);
-    EXPECT_EQ(shift_state(), pc::SHIFT_RIGHT | pc::SHIFT_LEFT);
+    EXPECT_EQ(shift_state(), NUM | pc::SHIFT_RIGHT | pc::SHIFT_LEFT);
     release(SDL_SCANCODE_RSHIFT);
-    EXPECT_EQ(shift_state(), pc::SHIFT_LEFT);
+    EXPECT_EQ(shift_state(), NUM | pc::SHIFT_LEFT);
     press(SDL_SCANCODE_RCTRL);
     press(SDL_SCANCODE_LALT);
-    EXPECT_EQ(shift_state(), pc::SHIFT_LEFT | pc::SHIFT_CTRL | pc::SHIFT_ALT);
+    EXPECT_EQ(shift_state(), NUM | pc::SHIFT_LEFT | pc::SHIFT_CTRL | pc::SHIFT_ALT);
     keys.focus_lost();
-    EXPECT_EQ(shift_state(), 0);
+    EXPECT_EQ(shift_state(), NUM);
     EXPECT_EQ(next_key(), -1); // modifiers type nothing
 }
 
-TEST_F(KeyboardEventsTest, KeypadFollowsTheHostNumLock) {
-    SDL_SetModState(KMOD_NUM);
+TEST_F(KeyboardEventsTest, NumLockStartsOnWhateverTheHostSaysAndItsKeyTogglesIt) {
+    // The host's lock is off (as on many desktops) and plays no part.
     press(SDL_SCANCODE_KP_8);
     keys.text("8"); // what the host types for it is not a second keystroke
     EXPECT_EQ(shift_state(), pc::SHIFT_NUM_LOCK);
     EXPECT_EQ(next_key(), 0x48 << 8 | '8');
     EXPECT_EQ(next_key(), -1);
-    SDL_SetModState(KMOD_NONE);
+
+    press(SDL_SCANCODE_NUMLOCKCLEAR);
+    press(SDL_SCANCODE_NUMLOCKCLEAR); // the host's repeat while it is held
+    release(SDL_SCANCODE_NUMLOCKCLEAR);
+    SDL_SetModState(KMOD_NUM); // the host's lock went on with it
+    EXPECT_EQ(shift_state(), 0);
     press(SDL_SCANCODE_KP_8);
     EXPECT_EQ(next_key(), 0x48 << 8);
+
+    press(SDL_SCANCODE_NUMLOCKCLEAR);
+    release(SDL_SCANCODE_NUMLOCKCLEAR);
+    SDL_SetModState(KMOD_NONE);
+    EXPECT_EQ(shift_state(), pc::SHIFT_NUM_LOCK);
+    press(SDL_SCANCODE_KP_2);
+    EXPECT_EQ(next_key(), 0x50 << 8 | '2');
+}
+
+TEST_F(KeyboardEventsTest, AKeypadDigitStaysADigitWithEitherShiftHeld) {
+    struct Case {
+        const char* shift;
+        SDL_Scancode key;
+        std::uint8_t bit;
+    };
+    const Case cases[] = {{"Right Shift", SDL_SCANCODE_RSHIFT, pc::SHIFT_RIGHT},
+                          {"Left Shift", SDL_SCANCODE_LSHIFT, pc::SHIFT_LEFT}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shift);
+        press(c.key);
+        press(SDL_SCANCODE_KP_8);
+        EXPECT_EQ(next_key(), 0x48 << 8 | '8');
+        // The button still reads as held, so the forcefield or the pause works alongside.
+        EXPECT_EQ(shift_state(), pc::SHIFT_NUM_LOCK | c.bit);
+        release(c.key);
+    }
 }
 
 TEST_F(KeyboardEventsTest, TypedTextBecomesKeystrokesInOrder) {

@@ -10,6 +10,7 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/textscreen.h"
+#include "shape_format.h"
 
 namespace gametest {
 
@@ -17,45 +18,27 @@ namespace {
 
 constexpr int CODE_BITS = 5;
 constexpr int IMAGE_WIDTH = CELL_WIDTH;
-constexpr int STRIP_BYTES = (IMAGE_WIDTH + 7) / 8;
-
-void set_pixel(std::uint8_t* image, int planes, int x, int y, int colour) {
-    std::uint8_t* row = image + 4 + y * STRIP_BYTES * planes;
-    for (int p = 0; p < planes; ++p) {
-        // Strips run from the highest plane down to plane 0.
-        const int plane = planes - 1 - p;
-        if ((colour >> plane) & 1)
-            row[p * STRIP_BYTES + x / 8] |= std::uint8_t(0x80 >> (x % 8));
-    }
-}
 
 void make_coded_image(int k, std::uint8_t* image) {
     const bool cga = adapter == 1;
-    const int planes = cga ? 1 : 4;
     const int height = profile.cell_height;
-    std::memset(image, 0, SHAPE_BUFFER_BYTES);
-    image[0] = std::uint8_t(IMAGE_WIDTH - 1);
-    image[2] = std::uint8_t(height - 1);
-    const int bright = cga ? 1 : 15;
-    for (int bit = 0; bit < CODE_BITS; ++bit)
-        if (((k + 1) >> bit) & 1)
-            set_pixel(image, planes, bit, 0, bright);
-    for (int y = 1; y < height; ++y)
+    const std::uint8_t bright = cga ? 1 : 15;
+    shapes::Picture picture{IMAGE_WIDTH, height, {}};
+    for (int y = 0; y < height; ++y)
         for (int x = 0; x < IMAGE_WIDTH; ++x) {
-            const int colour = cga ? ((x + y + k) % 3 == 0 ? 1 : 0) : (k & 15);
-            set_pixel(image, planes, x, y, colour);
+            if (y == 0)
+                picture.pixels.push_back(x < CODE_BITS && ((k + 1) >> x & 1) ? bright : 0);
+            else
+                picture.pixels.push_back(
+                    std::uint8_t(cga ? ((x + y + k) % 3 == 0 ? 1 : 0) : (k & 15)));
         }
+    const std::vector<std::uint8_t> bytes =
+        shapes::encode_image(picture, cga ? shapes::Adapter::CGA : shapes::Adapter::EGA);
+    std::memset(image, 0, SHAPE_BUFFER_BYTES);
+    std::memcpy(image, bytes.data(), bytes.size());
 }
 
 } // namespace
-
-void RecordingBackend::wait_until(pc::Nanoseconds deadline) {
-    if (deadline > limit_ns)
-        throw pc::ProgramExit{-1};
-    if (on_wait)
-        on_wait(deadline);
-    pc::advance_clock_to(deadline);
-}
 
 std::vector<int> tones_hz(const std::vector<pc::SpeakerEvent>& events) {
     std::vector<int> tones;
@@ -97,30 +80,23 @@ void fill_board(std::int8_t kind) {
 }
 
 void GameTest::start(Display display) {
-    pc::install_backend(&backend_);
-    pc::reset_clock();
-    pc::reset_keyboard();
-    pc::reset_speaker();
-    pc::reset_gameport();
-    pc::reset_graphics();
-    pc::reset_text_screen();
+    test::reset_emulated_pc(&backend_);
+    backend_.time_limit_ns = GAME_TIME_LIMIT_NS;
     const bool cga = display == Display::CGA;
     adapter = cga ? 1 : 0;
     profile = cga ? CGA_PROFILE : EGA_PROFILE;
-    graph_driver = profile.graph_driver;
-    graph_mode = profile.graph_mode;
     sound_on = 1;
     keyboard_mode = 1;
     idle_counter = 0;
-    int driver = registerbgidriver(graph_driver);
-    int mode = graph_mode;
+    int driver = registerbgidriver(profile.graph_driver);
+    int mode = profile.graph_mode;
     initgraph(&driver, &mode, "");
     ASSERT_EQ(graphresult(), grOk);
-    setgraphmode(graph_mode);
+    setgraphmode(profile.graph_mode);
     load_coded_shapes();
     game = GameState{};
     fill_board(EMPTY_SPACE);
-    backend_.events.clear();
+    backend_.speaker.clear();
 }
 
 void GameTest::TearDown() {

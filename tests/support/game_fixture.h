@@ -8,26 +8,14 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/speaker.h"
+#include "support/scripted_backend.h"
 
 namespace gametest {
 
-// Jumps to each deadline like the silent backend, keeping the speaker's events. A wait past
-// the limit ends the program, so a test that would wait for ever fails instead.
-class RecordingBackend final : public pc::Backend {
-  public:
-    bool has_adapter(pc::Adapter) override { return true; }
-    void wait_until(pc::Nanoseconds deadline) override;
-    void poll_input() override {}
-    void speaker_event(const pc::SpeakerEvent& event) override { events.push_back(event); }
-
-    std::vector<pc::SpeakerEvent> events;
-    pc::Nanoseconds limit_ns = 4 * 3600 * 1000 * pc::NS_PER_MS;
-    // Called at the start of every wait, with the time it will end.
-    std::function<void(pc::Nanoseconds deadline)> on_wait;
-};
+// A game that still waits this long after its start fails the test.
+constexpr pc::Nanoseconds GAME_TIME_LIMIT_NS = 4 * 3600 * 1000 * pc::NS_PER_MS;
 
 // Tones switched on, in Hz rounded to whole numbers.
 std::vector<int> tones_hz(const std::vector<pc::SpeakerEvent>& events);
@@ -54,7 +42,7 @@ class GameTest : public ::testing::Test {
     void start(Display display);
     double elapsed_ms_since(pc::Nanoseconds start) const;
 
-    RecordingBackend backend_;
+    test::ScriptedBackend backend_;
 };
 
 } // namespace gametest

@@ -7,26 +7,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/backend.h"
 #include "platform/graphics.h"
+#include "support/scripted_backend.h"
 
 namespace test {
 
-class AdapterBackend : public pc::Backend {
-  public:
-    bool ega = true;
-    bool cga = true;
-    bool has_adapter(pc::Adapter adapter) override {
-        return adapter == pc::Adapter::EGA ? ega : cga;
-    }
-    void wait_until(pc::Nanoseconds deadline) override { pc::advance_clock_to(deadline); }
-    void poll_input() override {}
-    void speaker_event(const pc::SpeakerEvent&) override {}
-};
-
 class GraphicsFixture : public ::testing::Test {
   protected:
-    AdapterBackend adapters;
+    ScriptedBackend adapters;
 
     void SetUp() override;
     void TearDown() override;
@@ -36,8 +24,8 @@ class GraphicsFixture : public ::testing::Test {
     static std::vector<std::uint8_t> pixels(int left, int top, int right, int bottom);
 };
 
-// An image in the library's layout from colour numbers given row by row.
-std::vector<std::uint8_t> make_image(int width, int height, int planes,
+// An image in the library's layout for driver (EGA or CGA) from colour numbers given row by row.
+std::vector<std::uint8_t> make_image(int width, int height, int driver,
                                      const std::vector<std::uint8_t>& colours);
 
 } // namespace test

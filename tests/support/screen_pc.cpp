@@ -15,17 +15,14 @@ namespace screentest {
 
 ScreenPc::ScreenPc(pc::Adapter adapter_kind) {
     test::reset_emulated_pc(&backend);
-    pc::reset_graphics();
     reset_program_flags();
     at_ms(RUN_LIMIT_MS, [] { throw pc::ProgramExit{99}; });
 
     const bool cga = adapter_kind == pc::Adapter::CGA;
     adapter = cga ? 1 : 0;
     profile = cga ? CGA_PROFILE : EGA_PROFILE;
-    graph_driver = profile.graph_driver;
-    graph_mode = profile.graph_mode;
-    int driver = registerbgidriver(graph_driver);
-    int mode = graph_mode;
+    int driver = registerbgidriver(profile.graph_driver);
+    int mode = profile.graph_mode;
     initgraph(&driver, &mode, "");
     graphresult();
     restorecrtmode();
@@ -37,7 +34,7 @@ ScreenPc::ScreenPc(pc::Adapter adapter_kind) {
             for (int x = 0; x < TEST_IMAGE_WIDTH; ++x)
                 colours.push_back(test_image_pixel(adapter_kind, kind, x, y));
         const std::vector<std::uint8_t> image =
-            test::make_image(TEST_IMAGE_WIDTH, height, cga ? 1 : 4, colours);
+            test::make_image(TEST_IMAGE_WIDTH, height, cga ? CGA : EGA, colours);
         std::uint8_t* slot = shape_buffers + kind * SHAPE_BUFFER_BYTES;
         std::fill(slot, slot + SHAPE_BUFFER_BYTES, std::uint8_t{0});
         std::copy(image.begin(), image.end(), slot);
@@ -102,7 +99,7 @@ int count_colour(const Snapshot& shot, int left, int top, int right, int bottom,
 
 TextCheck check_text(const Snapshot& shot, int x, int y, int size, const char* text,
                      std::uint8_t colour) {
-    setgraphmode(graph_mode);
+    setgraphmode(profile.graph_mode);
     setcolor(15);
     settextstyle(DEFAULT_FONT, HORIZ_DIR, size);
     outtextxy(x, y, text);

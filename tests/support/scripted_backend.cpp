@@ -2,10 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/gameport.h"
-#include "platform/keyboard.h"
-#include "platform/speaker.h"
-#include "platform/textscreen.h"
+#include "platform/power_on.h"
 
 namespace test {
 
@@ -31,6 +28,9 @@ void ScriptedBackend::wait_until(pc::Nanoseconds deadline) {
     if (deadline > time_limit_ns) {
         throw pc::ProgramExit{-1};
     }
+    if (on_wait) {
+        on_wait(deadline);
+    }
     run_due(deadline);
     pc::advance_clock_to(deadline);
 }
@@ -42,11 +42,7 @@ void ScriptedBackend::poll_input() {
 
 void reset_emulated_pc(pc::Backend* backend) {
     pc::install_backend(backend);
-    pc::reset_clock();
-    pc::reset_keyboard();
-    pc::reset_speaker();
-    pc::reset_gameport();
-    pc::reset_text_screen();
+    pc::power_on();
 }
 
 } // namespace test

@@ -18,7 +18,7 @@ constexpr std::uint8_t keypad_key(char numeric) {
     return pc::keypad_key_for(numeric)->scan;
 }
 
-constexpr std::array<std::pair<SDL_Scancode, PcKey>, 101> KEY_POSITIONS{{
+constexpr std::array<std::pair<SDL_Scancode, pc::PcKey>, 101> KEY_POSITIONS{{
     {SDL_SCANCODE_ESCAPE, {pc::SCAN_ESC}},
     {SDL_SCANCODE_1, {us_key('1')}},
     {SDL_SCANCODE_2, {us_key('2')}},
@@ -124,7 +124,7 @@ constexpr std::array<std::pair<SDL_Scancode, PcKey>, 101> KEY_POSITIONS{{
 
 } // namespace
 
-std::optional<PcKey> pc_key_at(SDL_Scancode scancode) {
+std::optional<pc::PcKey> pc_key_at(SDL_Scancode scancode) {
     for (const auto& [host, pc_key] : KEY_POSITIONS) {
         if (host == scancode) {
             return pc_key;

@@ -1,5 +1,7 @@
 #include "platform/sdl/keyboard_events.h"
 
+#include "platform/us_keyboard.h"
+
 namespace sdl {
 namespace {
 
@@ -50,14 +52,15 @@ void KeyboardEvents::track(SDL_Scancode scancode, bool down) {
     }
 }
 
-// The locks follow the host's own lock state; the held keys are tracked one by one.
+// NumLock is the emulated one; Caps and Scroll Lock follow the host's own lock state; the held
+// keys are tracked one by one.
 void KeyboardEvents::send_shift_state() {
     const SDL_Keymod mods = SDL_GetModState();
-    held_.num_lock = (mods & KMOD_NUM) != 0;
+    held_.num_lock = num_lock_.on();
     held_.caps_lock = (mods & KMOD_CAPS) != 0;
     held_.scroll_lock = (mods & KMOD_SCROLL) != 0;
     held_.insert = translator_.insert_on();
-    const std::uint8_t bits = shift_state_byte(held_);
+    const std::uint8_t bits = pc::shift_state_byte(held_);
     if (sent_shift_state_ != bits) {
         input_.push_shift_state(bits);
         sent_shift_state_ = bits;
@@ -66,12 +69,13 @@ void KeyboardEvents::send_shift_state() {
 
 void KeyboardEvents::key_down(const SDL_KeyboardEvent& event) {
     track(event.keysym.scancode, true);
-    if (const std::optional<PcKey> key = pc_key_at(event.keysym.scancode)) {
-        const Modifiers mods{.shift = held_.left_shift || held_.right_shift,
-                             .ctrl = held_.left_ctrl || held_.right_ctrl,
-                             .alt = held_.left_alt,
-                             .altgr = held_.right_alt,
-                             .num_lock = (SDL_GetModState() & KMOD_NUM) != 0};
+    if (const std::optional<pc::PcKey> key = pc_key_at(event.keysym.scancode)) {
+        num_lock_.key_down(*key);
+        const pc::Modifiers mods{.shift = held_.left_shift || held_.right_shift,
+                                 .ctrl = held_.left_ctrl || held_.right_ctrl,
+                                 .alt = held_.left_alt,
+                                 .altgr = held_.right_alt,
+                                 .num_lock = num_lock_.on()};
         if (const std::optional<pc::Keystroke> stroke = translator_.key_down(*key, mods)) {
             input_.push_keystroke(*stroke);
         }
@@ -81,6 +85,9 @@ void KeyboardEvents::key_down(const SDL_KeyboardEvent& event) {
 
 void KeyboardEvents::key_up(const SDL_KeyboardEvent& event) {
     track(event.keysym.scancode, false);
+    if (const std::optional<pc::PcKey> key = pc_key_at(event.keysym.scancode)) {
+        num_lock_.key_up(*key);
+    }
     send_shift_state();
 }
 
@@ -93,8 +100,9 @@ void KeyboardEvents::text(const char* utf8) {
 }
 
 void KeyboardEvents::focus_lost() {
-    const HeldKeys locks = held_;
-    held_ = HeldKeys{};
+    num_lock_.key_up({pc::SCAN_NUM_LOCK});
+    const pc::HeldKeys locks = held_;
+    held_ = pc::HeldKeys{};
     held_.num_lock = locks.num_lock;
     held_.caps_lock = locks.caps_lock;
     held_.scroll_lock = locks.scroll_lock;

@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/key_translation.h"
 #include "platform/sdl/host_input.h"
-#include "platform/sdl/key_translation.h"
 
 namespace sdl {
 
 // The US PC key at a host key's position; none for keys the PC keyboard lacks.
-std::optional<PcKey> pc_key_at(SDL_Scancode scancode);
+std::optional<pc::PcKey> pc_key_at(SDL_Scancode scancode);
 
 class KeyboardEvents {
   public:
@@ -29,8 +29,9 @@ class KeyboardEvents {
     void send_shift_state();
 
     HostInputQueue& input_;
-    KeyboardTranslator translator_;
-    HeldKeys held_;
+    pc::KeyboardTranslator translator_;
+    pc::NumLock num_lock_;
+    pc::HeldKeys held_;
     std::optional<std::uint8_t> sent_shift_state_;
 };
 

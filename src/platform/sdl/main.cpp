@@ -69,14 +69,6 @@ void report_no_display() {
     std::fprintf(stderr, "kelvox: cannot open a window on %s\n", displays.c_str());
 }
 
-int run_program(const std::vector<std::string>& words) {
-    try {
-        return kelvox_main(words);
-    } catch (const pc::ProgramExit& exit) {
-        return exit.status;
-    }
-}
-
 // Alt+Enter and F11 toggle full screen, F12 takes a screenshot; the program never sees them.
 bool window_key(const SDL_KeyboardEvent& key, sdl::Presenter& presenter) {
     const SDL_Scancode code = key.keysym.scancode;
@@ -169,7 +161,7 @@ int main(int argc, char** argv) {
             SDL_StartTextInput();
             std::atomic<int> program_status = 0;
             std::thread program([&] {
-                program_status = run_program(words);
+                program_status = kelvox_main(words);
                 frames.close();
             });
             Window window{presenter, keys, pad, backend};

@@ -186,10 +186,13 @@ void SimBackend::press(const pc::Keystroke& key) {
 }
 
 void SimBackend::press_named(const std::string& name) {
-    // As on the PC, a held Shift turns the keypad the other way from NumLock.
-    const bool shift_held = (held_bits_ & (pc::SHIFT_LEFT | pc::SHIFT_RIGHT)) != 0;
-    if (auto key = key_by_name(name, num_lock_ != shift_held))
-        press(*key);
+    // Held Ctrl and Alt stay in the shift-state byte alone: a script's keys type as named. A held
+    // Shift changes Tab and the function keys, as on the PC, but not the keypad's digits.
+    const pc::Modifiers mods{.shift = (held_bits_ & (pc::SHIFT_LEFT | pc::SHIFT_RIGHT)) != 0,
+                             .num_lock = num_lock_};
+    if (const std::optional<ScriptKey> key = key_by_name(name))
+        if (const std::optional<pc::Keystroke> stroke = keystroke_of(*key, mods))
+            press(*stroke);
 }
 
 void SimBackend::set_held(const ScriptLine& line, bool down) {

@@ -11,40 +11,42 @@ namespace sim {
 
 namespace {
 
-// Named keys with a fixed keystroke; an extended key has character code 0.
+constexpr bool GREY = true; // the grey keys beside the keypad, sent with the E0 prefix
+
+// Named keys by their place on the keyboard; the arrows and the editing block are the grey ones.
 struct NamedKey {
     std::string_view name;
-    pc::Keystroke key;
+    pc::PcKey key;
 };
 
 constexpr std::array<NamedKey, 27> NAMED_KEYS{{
-    {"Enter", {'\r', pc::SCAN_ENTER}},
-    {"Esc", {0x1B, pc::SCAN_ESC}},
-    {"Backspace", {'\b', pc::SCAN_BACKSPACE}},
-    {"Tab", {'\t', pc::SCAN_TAB}},
-    {"Space", {' ', pc::SCAN_SPACE}},
-    {"Up", {0x00, pc::SCAN_UP}},
-    {"Down", {0x00, pc::SCAN_DOWN}},
-    {"Left", {0x00, pc::SCAN_LEFT}},
-    {"Right", {0x00, pc::SCAN_RIGHT}},
-    {"Home", {0x00, pc::SCAN_HOME}},
-    {"End", {0x00, pc::SCAN_END}},
-    {"PgUp", {0x00, pc::SCAN_PGUP}},
-    {"PgDn", {0x00, pc::SCAN_PGDN}},
-    {"Ins", {0x00, pc::SCAN_INS}},
-    {"Del", {0x00, pc::SCAN_DEL}},
-    {"F1", {0x00, pc::SCAN_F1}},
-    {"F2", {0x00, pc::SCAN_F2}},
-    {"F3", {0x00, pc::SCAN_F3}},
-    {"F4", {0x00, pc::SCAN_F4}},
-    {"F5", {0x00, pc::SCAN_F5}},
-    {"F6", {0x00, pc::SCAN_F6}},
-    {"F7", {0x00, pc::SCAN_F7}},
-    {"F8", {0x00, pc::SCAN_F8}},
-    {"F9", {0x00, pc::SCAN_F9}},
-    {"F10", {0x00, pc::SCAN_F10}},
-    {"F11", {0x00, pc::F11_CODE}},
-    {"F12", {0x00, pc::F12_CODE}},
+    {"Enter", {pc::SCAN_ENTER}},
+    {"Esc", {pc::SCAN_ESC}},
+    {"Backspace", {pc::SCAN_BACKSPACE}},
+    {"Tab", {pc::SCAN_TAB}},
+    {"Space", {pc::SCAN_SPACE}},
+    {"Up", {pc::SCAN_UP, GREY}},
+    {"Down", {pc::SCAN_DOWN, GREY}},
+    {"Left", {pc::SCAN_LEFT, GREY}},
+    {"Right", {pc::SCAN_RIGHT, GREY}},
+    {"Home", {pc::SCAN_HOME, GREY}},
+    {"End", {pc::SCAN_END, GREY}},
+    {"PgUp", {pc::SCAN_PGUP, GREY}},
+    {"PgDn", {pc::SCAN_PGDN, GREY}},
+    {"Ins", {pc::SCAN_INS, GREY}},
+    {"Del", {pc::SCAN_DEL, GREY}},
+    {"F1", {pc::SCAN_F1}},
+    {"F2", {pc::SCAN_F2}},
+    {"F3", {pc::SCAN_F3}},
+    {"F4", {pc::SCAN_F4}},
+    {"F5", {pc::SCAN_F5}},
+    {"F6", {pc::SCAN_F6}},
+    {"F7", {pc::SCAN_F7}},
+    {"F8", {pc::SCAN_F8}},
+    {"F9", {pc::SCAN_F9}},
+    {"F10", {pc::SCAN_F10}},
+    {"F11", {pc::SCAN_F11}},
+    {"F12", {pc::SCAN_F12}},
 }};
 
 bool same_name(std::string_view a, std::string_view b) {
@@ -54,31 +56,37 @@ bool same_name(std::string_view a, std::string_view b) {
     });
 }
 
-} // namespace
-
-std::optional<pc::Keystroke> keystroke_for_char(char ch) {
+std::optional<ScriptKey> key_for_char(char ch) {
     if (const std::optional<pc::TypingKey> key = pc::typing_key_for(ch))
-        return pc::Keystroke{static_cast<std::uint8_t>(ch), key->scan};
+        return ScriptKey{{key->scan}, ch};
     return std::nullopt;
 }
 
-std::optional<pc::Keystroke> key_by_name(const std::string& name, bool keypad_digits) {
+} // namespace
+
+std::optional<ScriptKey> key_by_name(const std::string& name) {
     if (name.size() == 1)
-        return keystroke_for_char(name[0]);
+        return key_for_char(name[0]);
     for (const NamedKey& key : NAMED_KEYS) {
         if (same_name(key.name, name))
-            return key.key;
+            return ScriptKey{key.key, key.key.scan == pc::SCAN_SPACE ? ' ' : '\0'};
     }
-    if (name.size() == 3 && same_name(name.substr(0, 2), "KP") && name[2] >= '0' &&
-        name[2] <= '9') {
-        const std::uint8_t scan = pc::keypad_key_for(name[2])->scan;
-        if (keypad_digits)
-            return pc::Keystroke{static_cast<std::uint8_t>(name[2]), scan};
-        if (scan == pc::SCAN_KEYPAD_5)
-            return std::nullopt; // the centre key has no editing meaning
-        return pc::Keystroke{0, scan};
-    }
+    if (name.size() == 3 && same_name(name.substr(0, 2), "KP") && name[2] >= '0' && name[2] <= '9')
+        return ScriptKey{{pc::keypad_key_for(name[2])->scan}};
     return std::nullopt;
+}
+
+std::optional<pc::Keystroke> keystroke_of(const ScriptKey& key, const pc::Modifiers& mods) {
+    // A typing key gives its keystroke from the text that follows it, as in the window.
+    pc::KeyboardTranslator translator;
+    const std::optional<pc::Keystroke> stroke = translator.key_down(key.key, mods);
+    return key.typed != 0 ? translator.text(char32_t(static_cast<unsigned char>(key.typed)))
+                          : stroke;
+}
+
+std::optional<pc::Keystroke> keystroke_for_char(char ch) {
+    const std::optional<ScriptKey> key = key_for_char(ch);
+    return key ? keystroke_of(*key, pc::Modifiers{}) : std::nullopt;
 }
 
 HeldKey held_key_by_name(const std::string& name) {
@@ -94,7 +102,7 @@ HeldKey held_key_by_name(const std::string& name) {
 }
 
 bool is_key_name(const std::string& name) {
-    return held_key_by_name(name) != HeldKey::NONE || key_by_name(name, true).has_value();
+    return held_key_by_name(name) != HeldKey::NONE || key_by_name(name).has_value();
 }
 
 std::uint8_t shift_bit(HeldKey key) {

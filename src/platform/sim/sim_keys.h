@@ -1,22 +1,32 @@
-// The simulator's keyboard: key names and typed characters as the BIOS keystrokes of a US PC
-// keyboard.
+// The simulator's keyboard: key names and typed characters as keys of the US PC keyboard, whose
+// keystrokes the platform's keystroke translator gives.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "platform/key_translation.h"
 #include "platform/keyboard.h"
 
 namespace sim {
 
-// A key held with down/up: the four that live in the shift-state byte, or any other key.
+// A key the script names: its place on the PC keyboard and, for a typing key, the character the
+// name stands for (what the host's text would bring).
+struct ScriptKey {
+    pc::PcKey key;
+    char typed = 0; // 0: the key types no text of its own
+};
+
+// A held key of down/up: the four that live in the shift-state byte, or any other key.
 enum class HeldKey { NONE, LEFT_SHIFT, RIGHT_SHIFT, CTRL, ALT };
 
-// The keystroke of a key name ("Enter", "F1", "KP7", or one printable character); the keypad
-// types digits when keypad_digits (NumLock, inverted while a Shift is held). Nothing for a name
-// that is no key, nor for the keypad's 5 when it types no digit: the BIOS stores none for it.
-std::optional<pc::Keystroke> key_by_name(const std::string& name, bool keypad_digits);
+// The key of a name ("Enter", "F1", "KP7", "Up", or one printable character); nothing for a name
+// that is no key.
+std::optional<ScriptKey> key_by_name(const std::string& name);
+// The keystroke the key gives with these modifiers; nothing when the BIOS stores none (the
+// keypad's 5 without digits, for one).
+std::optional<pc::Keystroke> keystroke_of(const ScriptKey& key, const pc::Modifiers& mods);
 // Whether name is a key or one of the held shift keys.
 bool is_key_name(const std::string& name);
 // The shift key of a name (LShift, RShift, Ctrl, Alt), or NONE.

@@ -1,4 +1,7 @@
-// Host keys and typed text as the BIOS keystrokes of a US PC keyboard; no host library involved.
+// Keys of the US PC keyboard and typed text as the BIOS keystrokes they give: the one set of
+// rules every backend asks (what Enter, Esc, Backspace and Tab type, the keypad with NumLock and
+// Shift, function keys with Shift, Ctrl or Alt). A backend maps its host's input to a PC key
+// plus modifiers; no host library is involved here.
 #pragma once
 
 #include <cstdint>
@@ -6,7 +9,7 @@
 
 #include "platform/keyboard.h"
 
-namespace sdl {
+namespace pc {
 
 // A key by its position: the US PC keyboard's scan code (set 1), extended for the grey keys that
 // the keyboard sends with an E0 prefix (arrows and editing block, keypad Enter and /, right Ctrl
@@ -20,9 +23,9 @@ struct PcKey {
 struct Modifiers {
     bool shift = false;
     bool ctrl = false;
-    bool alt = false;   // left Alt: makes Alt keystrokes
-    bool altgr = false; // right Alt: left to the host layout, which types with it
-    bool num_lock = false;
+    bool alt = false;      // left Alt: makes Alt keystrokes
+    bool altgr = false;    // right Alt: left to the host layout, which types with it
+    bool num_lock = false; // the emulated NumLock (see NumLock): with it the keypad types digits
 };
 
 // The keys behind the shift-state byte, each tracked from its own key.
@@ -41,13 +44,27 @@ struct HeldKeys {
 
 std::uint8_t shift_state_byte(const HeldKeys& held);
 
+// The emulated keyboard's NumLock: on from power-on, as AT-class BIOSes set it, and toggled by
+// each press of the NumLock key (a held key's repeats toggle nothing). The host's own lock plays
+// no part, so a desktop that starts with NumLock off still finds the keypad typing digits.
+class NumLock {
+  public:
+    bool on() const { return on_; }
+    void key_down(PcKey key);
+    void key_up(PcKey key);
+
+  private:
+    bool on_ = true;
+    bool key_held_ = false;
+};
+
 // Turns key-downs and the host's typed text into keystrokes. A character key makes its keystroke
 // from the text that follows it (so each layout types its own letters); every other key, and any
 // key with Ctrl or Alt, makes it from the key, and the text the host sends for it is dropped.
 class KeyboardTranslator {
   public:
-    std::optional<pc::Keystroke> key_down(PcKey key, const Modifiers& mods);
-    std::optional<pc::Keystroke> text(char32_t code_point);
+    std::optional<Keystroke> key_down(PcKey key, const Modifiers& mods);
+    std::optional<Keystroke> text(char32_t code_point);
     // Toggled by Ins, as the BIOS does.
     bool insert_on() const { return insert_on_; }
 
@@ -57,4 +74,4 @@ class KeyboardTranslator {
     bool insert_on_ = false;
 };
 
-} // namespace sdl
+} // namespace pc

@@ -1,5 +1,5 @@
-#include "platform/sdl/key_translation.h"
-#include "platform/sdl/keyboard_events.h"
+// The keystroke translator: PC keys with modifiers, and typed text, as BIOS keystrokes.
+#include "platform/key_translation.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 
 namespace {
 
-using sdl::KeyboardTranslator;
-using sdl::Modifiers;
-using sdl::PcKey;
+using pc::KeyboardTranslator;
+using pc::Modifiers;
+using pc::PcKey;
 
 struct KeyCase {
     std::string name;
@@ -51,8 +51,11 @@ TEST(KeyTranslation, KeysThatMakeTheirOwnKeystroke) {
         {"keypad 8 NumLock off", {0x48}, NONE, 0, 72},
         {"keypad 9 NumLock off", {0x49}, NONE, 0, 0x49},
         {"keypad 5 NumLock off", {0x4C}, NONE, -1, 0},
-        {"keypad 8 NumLock on with Shift", {0x48}, NUM_SHIFT, 0, 72},
-        {"keypad 8 NumLock off with Shift", {0x48}, SHIFT, '8', 0x48},
+        {"keypad 8 NumLock on with Shift", {0x48}, NUM_SHIFT, '8', 0x48},
+        {"keypad 1 NumLock on with Shift", {0x4F}, NUM_SHIFT, '1', 0x4F},
+        {"keypad 5 NumLock on with Shift", {0x4C}, NUM_SHIFT, '5', 0x4C},
+        {"keypad 8 NumLock off with Shift", {0x48}, SHIFT, 0, 72},
+        {"keypad 5 NumLock off with Shift", {0x4C}, SHIFT, -1, 0},
         {"keypad +", {0x4E}, NONE, '+', 0x4E},
         {"keypad /", {0x35, true}, NONE, '/', 0x35},
         {"F1", {0x3B}, NONE, 0, 0x3B},
@@ -151,37 +154,43 @@ TEST(KeyTranslation, InsertTogglesItsShiftStateBit) {
 }
 
 TEST(KeyTranslation, ShiftStateByteKeepsEachShiftApart) {
-    EXPECT_EQ(sdl::shift_state_byte({.right_shift = true}), pc::SHIFT_RIGHT);
-    EXPECT_EQ(sdl::shift_state_byte({.left_shift = true}), pc::SHIFT_LEFT);
-    EXPECT_EQ(sdl::shift_state_byte({.right_ctrl = true, .left_alt = true}),
+    EXPECT_EQ(pc::shift_state_byte({.right_shift = true}), pc::SHIFT_RIGHT);
+    EXPECT_EQ(pc::shift_state_byte({.left_shift = true}), pc::SHIFT_LEFT);
+    EXPECT_EQ(pc::shift_state_byte({.right_ctrl = true, .left_alt = true}),
               pc::SHIFT_CTRL | pc::SHIFT_ALT);
-    EXPECT_EQ(sdl::shift_state_byte({.left_shift = true, .right_shift = true, .num_lock = true}),
+    EXPECT_EQ(pc::shift_state_byte({.left_shift = true, .right_shift = true, .num_lock = true}),
               pc::SHIFT_LEFT | pc::SHIFT_RIGHT | pc::SHIFT_NUM_LOCK);
-    EXPECT_EQ(sdl::shift_state_byte({.scroll_lock = true, .caps_lock = true, .insert = true}),
+    EXPECT_EQ(pc::shift_state_byte({.scroll_lock = true, .caps_lock = true, .insert = true}),
               pc::SHIFT_SCROLL_LOCK | pc::SHIFT_CAPS_LOCK | pc::SHIFT_INSERT);
 }
 
-TEST(KeyTranslation, HostKeysSitWhereTheUsPcKeyboardHasThem) {
-    struct Position {
-        SDL_Scancode host;
-        int scan;
-        bool grey;
+TEST(KeyTranslation, NumLockStartsOnAndItsKeyTogglesItOncePerPress) {
+    struct Step {
+        const char* what;
+        bool down;
+        PcKey key;
+        bool on_after;
     };
-    const std::vector<Position> positions{
-        {SDL_SCANCODE_A, 0x1E, false},       {SDL_SCANCODE_Z, 0x2C, false},
-        {SDL_SCANCODE_1, 0x02, false},       {SDL_SCANCODE_0, 0x0B, false},
-        {SDL_SCANCODE_KP_8, 0x48, false},    {SDL_SCANCODE_UP, 0x48, true},
-        {SDL_SCANCODE_KP_ENTER, 0x1C, true}, {SDL_SCANCODE_RSHIFT, 0x36, false},
-        {SDL_SCANCODE_F10, 0x44, false},     {SDL_SCANCODE_F12, 0x58, false},
+    const Step steps[] = {
+        {"another key", true, {0x48}, true},
+        {"NumLock pressed", true, {0x45}, false},
+        {"NumLock repeated while held", true, {0x45}, false},
+        {"NumLock let go", false, {0x45}, false},
+        {"NumLock pressed again", true, {0x45}, true},
+        {"NumLock let go again", false, {0x45}, true},
+        {"the grey key with NumLock's code", true, {0x45, true}, true},
+        {"a key let go", false, {0x1E}, true},
+        {"NumLock pressed a third time", true, {0x45}, false},
     };
-    for (const Position& p : positions) {
-        SCOPED_TRACE(SDL_GetScancodeName(p.host));
-        const auto key = sdl::pc_key_at(p.host);
-        ASSERT_TRUE(key.has_value());
-        EXPECT_EQ(key->scan, p.scan);
-        EXPECT_EQ(key->extended, p.grey);
+    pc::NumLock num_lock;
+    EXPECT_TRUE(num_lock.on()) << "at power-on";
+    for (const Step& step : steps) {
+        if (step.down)
+            num_lock.key_down(step.key);
+        else
+            num_lock.key_up(step.key);
+        EXPECT_EQ(num_lock.on(), step.on_after) << step.what;
     }
-    EXPECT_FALSE(sdl::pc_key_at(SDL_SCANCODE_APPLICATION).has_value());
 }
 
 } // namespace

@@ -1,36 +1,19 @@
-#include "platform/sdl/key_translation.h"
+#include "platform/key_translation.h"
 
 #include <array>
 
 #include "platform/codepage437.h"
 #include "platform/us_keyboard.h"
 
-namespace sdl {
+namespace pc {
 namespace {
 
-using pc::Keystroke;
-
-using pc::SCAN_BACKSPACE;
-using pc::SCAN_ENTER;
-using pc::SCAN_ESC;
-using pc::SCAN_F1;
-using pc::SCAN_F10;
-using pc::SCAN_F11;
-using pc::SCAN_F12;
-using pc::SCAN_INS;
-using pc::SCAN_KEYPAD_5;
-using pc::SCAN_KEYPAD_MINUS;
-using pc::SCAN_KEYPAD_PLUS;
-using pc::SCAN_KEYPAD_STAR;
-using pc::SCAN_TAB;
-using pc::TypingKey;
-
 // Typing keys the translation treats one by one.
-constexpr std::uint8_t SCAN_SLASH = pc::typing_key_for('/')->scan;
-constexpr std::uint8_t SCAN_DIGIT_1 = pc::typing_key_for('1')->scan;
-constexpr std::uint8_t SCAN_DIGIT_0 = pc::typing_key_for('0')->scan;
-constexpr std::uint8_t SCAN_MINUS = pc::typing_key_for('-')->scan;
-constexpr std::uint8_t SCAN_EQUALS = pc::typing_key_for('=')->scan;
+constexpr std::uint8_t SCAN_SLASH = typing_key_for('/')->scan;
+constexpr std::uint8_t SCAN_DIGIT_1 = typing_key_for('1')->scan;
+constexpr std::uint8_t SCAN_DIGIT_0 = typing_key_for('0')->scan;
+constexpr std::uint8_t SCAN_MINUS = typing_key_for('-')->scan;
+constexpr std::uint8_t SCAN_EQUALS = typing_key_for('=')->scan;
 
 // Extended codes the BIOS gives for shifted function keys and Alt digits.
 constexpr std::uint8_t SHIFT_F1_CODE = 0x54;
@@ -45,12 +28,12 @@ constexpr char ASCII_DEL = 127;
 
 // Ctrl with a keypad key that has an extended code: scan code, code.
 constexpr std::array<std::pair<std::uint8_t, std::uint8_t>, 6> CTRL_KEYPAD_CODES{{
-    {pc::SCAN_HOME, 0x77},
-    {pc::SCAN_PGUP, 0x84},
-    {pc::SCAN_LEFT, 0x73},
-    {pc::SCAN_RIGHT, 0x74},
-    {pc::SCAN_END, 0x75},
-    {pc::SCAN_PGDN, 0x76},
+    {SCAN_HOME, 0x77},
+    {SCAN_PGUP, 0x84},
+    {SCAN_LEFT, 0x73},
+    {SCAN_RIGHT, 0x74},
+    {SCAN_END, 0x75},
+    {SCAN_PGDN, 0x76},
 }};
 
 // Ctrl with a typing key that has a control character: the key's plain character, the character.
@@ -86,9 +69,9 @@ std::optional<Keystroke> function_key(std::uint8_t scan, const Modifiers& mods) 
     const std::uint8_t index =
         f11_or_f12 ? std::uint8_t(scan - SCAN_F11) : std::uint8_t(scan - SCAN_F1);
     if (f11_or_f12) {
-        // Past pc::F11_CODE and pc::F12_CODE: F11 with Shift 0x87, with Ctrl 0x89, with Alt 0x8B.
+        // Past F11_CODE and F12_CODE: F11 with Shift 0x87, with Ctrl 0x89, with Alt 0x8B.
         const int step = mods.alt ? 6 : mods.ctrl ? 4 : mods.shift ? 2 : 0;
-        return extended(std::uint8_t(pc::F11_CODE + step + index));
+        return extended(std::uint8_t(F11_CODE + step + index));
     }
     const std::uint8_t first = mods.alt     ? ALT_F1_CODE
                                : mods.ctrl  ? CTRL_F1_CODE
@@ -98,7 +81,7 @@ std::optional<Keystroke> function_key(std::uint8_t scan, const Modifiers& mods) 
 }
 
 // The keypad's digit keys and the grey editing keys share scan codes; the grey ones never type.
-std::optional<Keystroke> keypad(const pc::KeypadKey& key, bool grey, const Modifiers& mods) {
+std::optional<Keystroke> keypad(const KeypadKey& key, bool grey, const Modifiers& mods) {
     if (mods.alt) {
         return std::nullopt;
     }
@@ -106,7 +89,8 @@ std::optional<Keystroke> keypad(const pc::KeypadKey& key, bool grey, const Modif
         const std::optional<std::uint8_t> code = ctrl_keypad_code(key.scan);
         return code ? extended(*code) : std::nullopt;
     }
-    if (!grey && mods.num_lock != mods.shift) {
+    // NumLock alone decides: a held Shift (the forcefield button) leaves the digits to the keypad.
+    if (!grey && mods.num_lock) {
         return Keystroke{std::uint8_t(key.numeric), key.scan};
     }
     if (key.scan == SCAN_KEYPAD_5) {
@@ -151,21 +135,34 @@ std::uint8_t shift_state_byte(const HeldKeys& held) {
             bits = std::uint8_t(bits | bit);
         }
     };
-    set(held.right_shift, pc::SHIFT_RIGHT);
-    set(held.left_shift, pc::SHIFT_LEFT);
-    set(held.left_ctrl || held.right_ctrl, pc::SHIFT_CTRL);
-    set(held.left_alt || held.right_alt, pc::SHIFT_ALT);
-    set(held.scroll_lock, pc::SHIFT_SCROLL_LOCK);
-    set(held.num_lock, pc::SHIFT_NUM_LOCK);
-    set(held.caps_lock, pc::SHIFT_CAPS_LOCK);
-    set(held.insert, pc::SHIFT_INSERT);
+    set(held.right_shift, SHIFT_RIGHT);
+    set(held.left_shift, SHIFT_LEFT);
+    set(held.left_ctrl || held.right_ctrl, SHIFT_CTRL);
+    set(held.left_alt || held.right_alt, SHIFT_ALT);
+    set(held.scroll_lock, SHIFT_SCROLL_LOCK);
+    set(held.num_lock, SHIFT_NUM_LOCK);
+    set(held.caps_lock, SHIFT_CAPS_LOCK);
+    set(held.insert, SHIFT_INSERT);
     return bits;
 }
 
+void NumLock::key_down(PcKey key) {
+    if (key.scan != SCAN_NUM_LOCK || key.extended || key_held_) {
+        return;
+    }
+    key_held_ = true;
+    on_ = !on_;
+}
+
+void NumLock::key_up(PcKey key) {
+    if (key.scan == SCAN_NUM_LOCK && !key.extended) {
+        key_held_ = false;
+    }
+}
+
 std::optional<Keystroke> KeyboardTranslator::key_down(PcKey key, const Modifiers& mods) {
-    const std::optional<pc::KeypadKey> pad = pc::keypad_key_at(key.scan);
-    const std::optional<TypingKey> typing =
-        key.extended ? std::nullopt : pc::typing_key_at(key.scan);
+    const std::optional<KeypadKey> pad = keypad_key_at(key.scan);
+    const std::optional<TypingKey> typing = key.extended ? std::nullopt : typing_key_at(key.scan);
     const bool handled_here = pad || typing || key.scan == SCAN_ESC || key.scan == SCAN_BACKSPACE ||
                               key.scan == SCAN_TAB || key.scan == SCAN_ENTER ||
                               (key.extended && key.scan == SCAN_SLASH) ||
@@ -223,12 +220,12 @@ std::optional<Keystroke> KeyboardTranslator::text(char32_t code_point) {
     if (text_taken_) {
         return std::nullopt;
     }
-    const int ch = pc::unicode_to_cp437(code_point);
+    const int ch = unicode_to_cp437(code_point);
     if (ch < ' ' || ch == ASCII_DEL) {
         return std::nullopt;
     }
-    const std::optional<TypingKey> us_key = pc::typing_key_for(char(ch));
+    const std::optional<TypingKey> us_key = typing_key_for(char(ch));
     return Keystroke{std::uint8_t(ch), us_key ? us_key->scan : typed_scan_};
 }
 
-} // namespace sdl
+} // namespace pc
