@@ -143,6 +143,7 @@ TEST_F(Display, PngHoldsTheFramePixels) {
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(pc::write_png(path, frame, c.look)) << c.name;
+        EXPECT_FALSE(std::ifstream(path + ".new")) << c.name << ": the partial file is left";
         const auto back = read_png(path);
         std::remove(path.c_str());
         ASSERT_TRUE(back) << c.name;

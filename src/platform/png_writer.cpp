@@ -1,4 +1,4 @@
-// PNG files by libpng: 8-bit RGB rows, compressed as hard as zlib goes (files are written rarely).
+// PNG files by libpng: 8-bit RGB rows, libpng's filters and zlib's middle level.
 #include "platform/png_writer.h"
 
 #include <png.h>
@@ -12,7 +12,9 @@ namespace {
 
 constexpr int BIT_DEPTH = 8;
 constexpr int RGB_BYTES = 3;
-constexpr int BEST_COMPRESSION = 9;
+// A screenshot is written on the window's thread: level 9 takes five times as long (about half a
+// second for 1280x960 text) for files a tenth smaller (screenshot_bench).
+constexpr int COMPRESSION_LEVEL = 6;
 
 using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
@@ -29,7 +31,7 @@ bool encode(std::FILE* file, const Frame& frame, const PngLook& look,
         return false;
     }
     png_init_io(png, file);
-    png_set_compression_level(png, BEST_COMPRESSION);
+    png_set_compression_level(png, COMPRESSION_LEVEL);
     png_set_IHDR(png, info, png_uint_32(frame.width), png_uint_32(frame.height), BIT_DEPTH,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -66,11 +68,18 @@ bool write_png(const std::string& path, const Frame& frame, const PngLook& look)
     for (std::size_t y = 0; y < rows.size(); ++y) {
         rows[y] = bytes.data() + y * row_bytes;
     }
-    const File file(std::fopen(path.c_str(), "wb"), &std::fclose);
+    // Written beside its place and renamed into it, so that nobody sees half a picture.
+    const std::string partial = path + ".new";
+    File file(std::fopen(partial.c_str(), "wb"), &std::fclose);
     if (!file) {
         return false;
     }
-    return encode(file.get(), frame, look, rows) && std::fflush(file.get()) == 0;
+    const bool written = encode(file.get(), frame, look, rows) && std::fclose(file.release()) == 0;
+    if (!written || std::rename(partial.c_str(), path.c_str()) != 0) {
+        std::remove(partial.c_str());
+        return false;
+    }
+    return true;
 }
 
 } // namespace pc

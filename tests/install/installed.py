@@ -41,6 +41,8 @@ class Png:
             elif kind == b"tRNS":
                 trns = struct.unpack(">HHH", body)
             at += 12 + length
+        if self.chunks[-1:] != ["IEND"]:
+            raise ValueError("%s ends before its IEND chunk" % path)
         step = 3 if colour == 2 else 4
         raw = zlib.decompress(idat)
         stride = self.width * step

@@ -8,10 +8,12 @@ usage: installed_window_test.py BUILD_DIR KELVOX_SIM SHAPE_DIR"""
 import os
 import shutil
 import stat
+import struct
 import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 from installed import Checks, Png, install
 
@@ -32,6 +34,8 @@ close
 MENU_LINES_DOWN = 6
 RETURN_CODE = 13
 SCREENSHOT_W, SCREENSHOT_H = 1280, 960
+# Time for the window to write a screenshot; far more than it needs even under the sanitizers.
+SCREENSHOT_SECONDS = 10
 
 
 def sim_pictures(kelvox_sim, shape_dir, folder):
@@ -80,15 +84,17 @@ class Display:
 
 
 def screenshot(display, folder, taken):
-    """Presses F12 and returns the new screenshot, or None when none came."""
+    """Presses F12 and returns the new screenshot once it is whole, or None when none came."""
     display.run("xdotool", "key", "F12")
     name = os.path.join(folder, "kelvox-%03d.png" % (taken + 1))
-    end = time.monotonic() + 2
+    end = time.monotonic() + SCREENSHOT_SECONDS
     while time.monotonic() < end:
+        time.sleep(0.1)
         if os.path.exists(name):
-            time.sleep(0.2)  # written whole
-            return Png(name)
-        time.sleep(0.05)
+            try:
+                return Png(name)
+            except (ValueError, zlib.error, struct.error):
+                pass  # still being written
     return None
 
 

@@ -1,7 +1,7 @@
 #include "platform/sdl/screenshot.h"
 
 #include <algorithm>
-#include <cmath>
+#include <vector>
 
 #include "platform/sdl/picture_layout.h"
 
@@ -9,36 +9,43 @@ namespace sdl {
 namespace {
 
 constexpr int SCREENSHOT_SCALE = 2;
+// Shares of the next sample in 1/256ths.
+constexpr std::uint32_t WHOLE = 256;
 
-struct Channels {
-    double r, g, b;
-};
-
-Channels channels(std::uint32_t rgb) {
-    return {double((rgb >> 16) & 0xFF), double((rgb >> 8) & 0xFF), double(rgb & 0xFF)};
-}
-
-std::uint32_t mix(std::uint32_t a, std::uint32_t b, double share_b) {
-    const Channels x = channels(a);
-    const Channels y = channels(b);
-    const auto one = [&](double p, double q) {
-        return std::uint32_t(std::lround(p + (q - p) * share_b));
+std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t share_b) {
+    if (share_b == 0 || a == b) {
+        return a;
+    }
+    const std::uint32_t share_a = WHOLE - share_b;
+    const auto channel = [&](int shift) {
+        const std::uint32_t x = (a >> shift) & 0xFF;
+        const std::uint32_t y = (b >> shift) & 0xFF;
+        return ((x * share_a + y * share_b + WHOLE / 2) / WHOLE) << shift;
     };
-    return one(x.r, y.r) << 16 | one(x.g, y.g) << 8 | one(x.b, y.b);
+    return channel(16) | channel(8) | channel(0);
 }
 
-// Where output position i of out samples lies among in samples: the one before it and the share
+// Where output position i of out samples lies among the sharp picture's sharp samples, which
+// enlarge frame samples by a whole number: the frame samples before and after it and the share
 // of the next, sampling at the centres as a renderer's linear filter does.
 struct Sample {
     int before;
     int after;
-    double share_after;
+    std::uint32_t share_after;
 };
 
-Sample sample(int i, int out, int in) {
-    const double at = std::clamp((i + 0.5) * in / out - 0.5, 0.0, double(in - 1));
-    const int before = int(at);
-    return {before, std::min(before + 1, in - 1), at - before};
+std::vector<Sample> samples(int out, int frame) {
+    const int sharp = frame * whole_scale(out, frame);
+    std::vector<Sample> all(static_cast<std::size_t>(out));
+    for (int i = 0; i < out; ++i) {
+        const double at = std::clamp((i + 0.5) * sharp / out - 0.5, 0.0, double(sharp - 1));
+        const int before = int(at);
+        const int after = std::min(before + 1, sharp - 1);
+        const auto share = std::uint32_t((at - before) * WHOLE + 0.5);
+        all[std::size_t(i)] = {before * frame / sharp, after * frame / sharp,
+                               std::min(share, WHOLE - 1)};
+    }
+    return all;
 }
 
 } // namespace
@@ -51,24 +58,26 @@ pc::Frame monitor_picture(const pc::Frame& frame) {
     const Rect monitor = monitor_size();
     const int out_w = monitor.w * SCREENSHOT_SCALE;
     const int out_h = monitor.h * SCREENSHOT_SCALE;
-    const int sharp_w = frame.width * whole_scale(out_w, frame.width);
-    const int sharp_h = frame.height * whole_scale(out_h, frame.height);
-    const auto sharp = [&](int x, int y) {
-        const int fx = x * frame.width / sharp_w;
-        const int fy = y * frame.height / sharp_h;
-        return frame.pixels[std::size_t(fy * frame.width + fx)];
-    };
-    pc::Frame picture{out_w, out_h, {}};
-    picture.pixels.resize(std::size_t(out_w) * std::size_t(out_h));
-    for (int y = 0; y < out_h; ++y) {
-        const Sample row = sample(y, out_h, sharp_h);
+    const std::vector<Sample> columns = samples(out_w, frame.width);
+    const std::vector<Sample> rows = samples(out_h, frame.height);
+    // Every frame row widened once, then the output rows blended from two of them.
+    std::vector<std::uint32_t> wide(std::size_t(out_w) * std::size_t(frame.height));
+    for (int y = 0; y < frame.height; ++y) {
+        const std::uint32_t* in = &frame.pixels[std::size_t(y) * std::size_t(frame.width)];
+        std::uint32_t* out = &wide[std::size_t(y) * std::size_t(out_w)];
         for (int x = 0; x < out_w; ++x) {
-            const Sample column = sample(x, out_w, sharp_w);
-            const std::uint32_t top = mix(sharp(column.before, row.before),
-                                          sharp(column.after, row.before), column.share_after);
-            const std::uint32_t bottom = mix(sharp(column.before, row.after),
-                                             sharp(column.after, row.after), column.share_after);
-            picture.pixels[std::size_t(y * out_w + x)] = mix(top, bottom, row.share_after);
+            const Sample& c = columns[std::size_t(x)];
+            out[x] = mix(in[c.before], in[c.after], c.share_after);
+        }
+    }
+    pc::Frame picture{out_w, out_h, std::vector<std::uint32_t>(std::size_t(out_w) * out_h)};
+    for (int y = 0; y < out_h; ++y) {
+        const Sample& r = rows[std::size_t(y)];
+        const std::uint32_t* above = &wide[std::size_t(r.before) * std::size_t(out_w)];
+        const std::uint32_t* below = &wide[std::size_t(r.after) * std::size_t(out_w)];
+        std::uint32_t* out = &picture.pixels[std::size_t(y) * std::size_t(out_w)];
+        for (int x = 0; x < out_w; ++x) {
+            out[x] = mix(above[x], below[x], r.share_after);
         }
     }
     return picture;
