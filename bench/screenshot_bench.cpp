@@ -1,6 +1,5 @@
 // What an F12 screenshot costs the window's thread: making the 1280x960 picture and writing it
 // as a PNG, for a text screen and a busy EGA graphics screen; and the file's size.
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -10,19 +9,16 @@
 #include "platform/png_writer.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/textscreen.h"
+#include "time_each.h"
 
 namespace {
 
 constexpr int REPEATS = 10;
 
+constexpr double US_PER_MS = 1000;
+
 template <typename Fn> double milliseconds_each(Fn fn) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < REPEATS; ++i) {
-        fn();
-    }
-    const std::chrono::duration<double, std::milli> spent =
-        std::chrono::steady_clock::now() - start;
-    return spent.count() / REPEATS;
+    return microseconds_each(REPEATS, fn) / US_PER_MS;
 }
 
 void measure(const char* name) {
