@@ -106,6 +106,7 @@ TEST_F(PlayGameTest, StartResetsTheStateButKeepsTheDirection) {
     game.dir_y = -1;
     play_ticks(1);
     EXPECT_EQ(game.level, 1);
+    EXPECT_EQ(game.level_in_cycle, 1);
     EXPECT_EQ(game.worms_left, 4);
     EXPECT_EQ(game.forcefields, 0);
     EXPECT_EQ(game.pause_available, 0);

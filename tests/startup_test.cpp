@@ -144,7 +144,6 @@ TEST_F(StartupRun, FixesTheProfileOfTheChosenAdapter) {
     };
     for (const ProfileCase& c : cases) {
         SCOPED_TRACE(std::string("adapters ") + c.adapters);
-        game.safelane_col = 5;
         run(std::string("adapters ") + c.adapters + "\nclose\n", c.words);
         EXPECT_EQ(adapter, c.adapter);
         EXPECT_EQ(profile.board_rows, c.board_rows);
@@ -152,7 +151,6 @@ TEST_F(StartupRun, FixesTheProfileOfTheChosenAdapter) {
         EXPECT_FLOAT_EQ(profile.y_divisor, c.adapter == 1 ? 1.75f : 1.0f);
         EXPECT_EQ(profile.graph_mode, c.graph_mode);
         EXPECT_EQ(profile.graph_driver, c.graph_driver);
-        EXPECT_EQ(game.safelane_col, 22);
     }
 }
 

@@ -7,7 +7,6 @@
 #include "platform/clock.h"
 #include "platform/font_data.h"
 #include "platform/graphics.h"
-#include "platform/graphics_state.h"
 #include "platform/standard_colours.h"
 #include "platform/textscreen.h"
 
@@ -90,13 +89,13 @@ void capture_graphics(Frame& frame) {
     for (int i = 0; i < EGA_COLOURS; ++i) {
         rgb[std::size_t(i)] = palette_rgb(i);
     }
-    const std::vector<std::uint8_t>& page = gfx::state().page[std::size_t(visual_page())];
-    if (page.size() < count) {
-        std::fill(frame.pixels.begin(), frame.pixels.end(), rgb[0]);
-        return;
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        frame.pixels[i] = rgb[page[i] & 0x0F];
+    std::array<std::uint8_t, SCREEN_WIDTH> indices{};
+    for (int y = 0; y < frame.height; ++y) {
+        page_row(visual_page(), y, indices);
+        std::uint32_t* out = frame.pixels.data() + std::size_t(y) * SCREEN_WIDTH;
+        for (std::size_t x = 0; x < indices.size(); ++x) {
+            out[x] = rgb[indices[x] & 0x0F];
+        }
     }
 }
 

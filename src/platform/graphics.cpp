@@ -2,10 +2,14 @@
 #include "platform/graphics.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 
 #include "platform/backend.h"
 #include "platform/display.h"
 #include "platform/graphics_state.h"
+#include "platform/plane_rows.h"
 #include "platform/standard_colours.h"
 #include "platform/textscreen.h"
 
@@ -16,7 +20,19 @@ constexpr std::uint32_t CGA_FOREGROUND_RGB = 0xFFFFFF;
 constexpr int EGA_MAX_COLOUR = 15;
 constexpr int CGA_MAX_COLOUR = 1;
 
-gfx::State g_state;
+gfx::State& g_state = gfx::the_state;
+
+// A byte's 8 bits as 8 bytes of 0 or 1 in memory, the leftmost pixel first.
+constexpr std::array<std::uint64_t, 256> SPREAD = [] {
+    std::array<std::uint64_t, 256> table{};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        for (unsigned pixel = 0; pixel < 8; ++pixel) {
+            const unsigned lane = std::endian::native == std::endian::little ? pixel : 7 - pixel;
+            table[byte] |= std::uint64_t((byte >> (7 - pixel)) & 1U) << (8 * lane);
+        }
+    }
+    return table;
+}();
 
 int driver_slot(int driver) {
     if (driver == EGA) {
@@ -48,10 +64,6 @@ void enter_graphics() {
 
 namespace gfx {
 
-State& state() {
-    return g_state;
-}
-
 std::uint8_t pixel_value(int colour) {
     if (g_state.cga) {
         return colour != 0 ? 1 : 0;
@@ -63,7 +75,11 @@ void plot(int x, int y, std::uint8_t value) {
     if (!g_state.open || x < 0 || x >= SCREEN_WIDTH || y < 0 || y >= g_state.height) {
         return;
     }
-    g_state.page[g_state.active][std::size_t(y) * SCREEN_WIDTH + std::size_t(x)] = value;
+    const auto bit = std::uint8_t(0x80U >> unsigned(x % 8));
+    for (int plane = 0; plane < g_state.planes; ++plane) {
+        std::uint8_t& byte = plane_row(g_state.active, y, plane)[x / 8];
+        byte = ((value >> plane) & 1) != 0 ? std::uint8_t(byte | bit) : std::uint8_t(byte & ~bit);
+    }
 }
 
 void active_page_drawn() {
@@ -93,7 +109,33 @@ std::uint8_t page_pixel(int page, int x, int y) {
         y >= s.height) {
         return 0;
     }
-    return s.page[page][std::size_t(y) * SCREEN_WIDTH + std::size_t(x)];
+    std::uint8_t value = 0;
+    for (int plane = 0; plane < s.planes; ++plane) {
+        const unsigned byte = gfx::plane_row(page, y, plane)[x / 8];
+        value = std::uint8_t(value | (((byte >> unsigned(7 - x % 8)) & 1U) << unsigned(plane)));
+    }
+    return value;
+}
+
+void page_row(int page, int y, std::span<std::uint8_t, SCREEN_WIDTH> indices) {
+    const auto& s = g_state;
+    if (!s.open || page < 0 || page >= s.pages || y < 0 || y >= s.height) {
+        std::fill(indices.begin(), indices.end(), std::uint8_t{0});
+        return;
+    }
+    const std::uint8_t* row = gfx::plane_row(page, y, 0);
+    std::uint8_t* out = indices.data();
+    if (s.planes == gfx::EGA_PLANES) {
+        constexpr int P = gfx::ROW_BYTES; // from one plane's row to the next one's
+        for (int b = 0; b < gfx::ROW_BYTES; ++b, out += 8) {
+            const std::uint64_t lanes = SPREAD[row[b]] | SPREAD[row[b + P]] << 1 |
+                                        SPREAD[row[b + 2 * P]] << 2 | SPREAD[row[b + 3 * P]] << 3;
+            std::memcpy(out, &lanes, sizeof lanes);
+        }
+        return;
+    }
+    for (int b = 0; b < gfx::ROW_BYTES; ++b, out += 8)
+        std::memcpy(out, &SPREAD[row[b]], sizeof(std::uint64_t));
 }
 
 std::uint32_t palette_rgb(int index) {
@@ -152,9 +194,11 @@ void initgraph(int* driver, int* mode, const char* /*path*/) {
     s.cga = chosen == CGA;
     s.height = s.cga ? pc::CGA_HEIGHT : pc::EGA_HEIGHT;
     s.pages = s.cga ? 1 : pc::EGA_PAGES;
+    s.planes = s.cga ? 1 : pc::gfx::EGA_PLANES;
+    const std::size_t page_bytes =
+        std::size_t(pc::gfx::ROW_BYTES) * std::size_t(s.planes) * std::size_t(s.height);
     for (int p = 0; p < 2; ++p) {
-        s.page[std::size_t(p)].assign(
-            p < s.pages ? std::size_t(pc::SCREEN_WIDTH) * std::size_t(s.height) : 0, 0);
+        s.page[std::size_t(p)].assign(p < s.pages ? page_bytes + pc::gfx::PAGE_SLACK_BYTES : 0, 0);
     }
     s.result = grOk;
     pc::enter_graphics();

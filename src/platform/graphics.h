@@ -28,6 +28,9 @@ int active_page();
 int visual_page();
 // Palette index of a pixel of a page (0 outside the screen).
 std::uint8_t page_pixel(int page, int x, int y);
+// Palette indices of row y of a page, left to right, SCREEN_WIDTH of them; all 0 for a row or
+// page the mode lacks.
+void page_row(int page, int y, std::span<std::uint8_t, SCREEN_WIDTH> indices);
 // Palette entry i of the present mode as 0xRRGGBB.
 std::uint32_t palette_rgb(int index);
 
@@ -51,6 +54,7 @@ constexpr int COPY_PUT = 0;
 constexpr int XOR_PUT = 1;
 constexpr int OR_PUT = 2;
 constexpr int AND_PUT = 3;
+constexpr int NOT_PUT = 4; // the image's inverse copied
 // Fill patterns.
 constexpr int EMPTY_FILL = 0;
 constexpr int SOLID_FILL = 1;

@@ -2,10 +2,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/font_data.h"
 #include "platform/graphics.h"
 #include "platform/graphics_state.h"
+#include "platform/plane_rows.h"
 
 namespace {
 
@@ -35,27 +37,185 @@ const Pattern& fill_pattern(int style) {
 }
 
 constexpr int BITS_PER_BYTE = 8;
-constexpr int EGA_PLANES = 4;
 constexpr std::size_t IMAGE_HEADER_BYTES = 4;
 
 unsigned read_word(std::span<const std::uint8_t> bytes, std::size_t at) {
     return unsigned(bytes[at]) | (unsigned(bytes[at + 1]) << 8);
 }
 
-bool strip_bit(const std::uint8_t* strip, int x) {
-    return ((strip[x / BITS_PER_BYTE] >> (7 - x % BITS_PER_BYTE)) & 1) != 0;
-}
-
-std::uint8_t combine(std::uint8_t screen, std::uint8_t image, int op) {
+pc::gfx::BitOp bit_op(int op) {
     switch (op) {
     case XOR_PUT:
-        return screen ^ image;
+        return pc::gfx::BitOp::XOR;
     case OR_PUT:
-        return screen | image;
+        return pc::gfx::BitOp::OR;
     case AND_PUT:
-        return screen & image;
+        return pc::gfx::BitOp::AND;
+    case NOT_PUT:
+        return pc::gfx::BitOp::NOT;
     default:
-        return image;
+        return pc::gfx::BitOp::COPY;
+    }
+}
+
+using Widened = std::array<std::uint8_t, pc::gfx::MAX_TEXT_SIZE>;
+
+// A glyph row with each of its pixels size pixels wide, bit 7 of the first byte leftmost.
+Widened widen(std::uint8_t bits, int size) {
+    Widened wide{};
+    if (size == 1) {
+        wide[0] = bits;
+        return wide;
+    }
+    for (int bit = 0; bit < pc::FONT_WIDTH * size; ++bit) {
+        if (((bits >> (7 - bit / size)) & 1) != 0) {
+            wide[std::size_t(bit / BITS_PER_BYTE)] |=
+                std::uint8_t(0x80U >> unsigned(bit % BITS_PER_BYTE));
+        }
+    }
+    return wide;
+}
+
+// draw(plane's row, whether the drawing colour has that plane) for every plane of the screen
+// rows that glyph row gy covers at the text size, glyphs' tops at y.
+template <typename Draw> void each_plane_row(int gy, int y, Draw&& draw) {
+    const auto& s = pc::gfx::state();
+    const int size = s.text_size;
+    const std::uint8_t ink = pc::gfx::pixel_value(s.colour);
+    for (int by = 0; by < size; ++by) {
+        const long row = long(y) + long(gy) * size + by;
+        if (row < 0 || row >= s.height) {
+            continue;
+        }
+        std::uint8_t* out = pc::gfx::plane_row(s.active, int(row), 0);
+        for (int plane = 0; plane < s.planes; ++plane, out += pc::gfx::ROW_BYTES) {
+            draw(out, ((ink >> plane) & 1) != 0);
+        }
+    }
+}
+
+// Row gy of count glyphs side by side from glyph_left, each pixel size by size, in the drawing
+// colour: its planes set where the glyphs' pixels are, its other planes cleared there.
+void glyph_words(const unsigned char* codes, long count, int gy, long glyph_left, int y) {
+    const auto& s = pc::gfx::state();
+    const int size = s.text_size;
+    const long glyph_bits = long(pc::FONT_WIDTH) * size;
+    std::uint64_t word = 0;
+    for (long k = 0; k < count; ++k) {
+        const std::uint8_t bits =
+            pc::FONT_8X8[std::size_t(codes[k]) * pc::FONT8_HEIGHT + std::size_t(gy)];
+        if (bits != 0) {
+            const std::uint64_t glyph = size == 1
+                                            ? std::uint64_t{bits} << 56
+                                            : pc::gfx::load_word(widen(bits, size).data(), size);
+            word |= glyph >> (k * glyph_bits);
+        }
+    }
+    const pc::gfx::WordSpan span = pc::gfx::word_span(glyph_left, count * glyph_bits);
+    if (word == 0 || span.empty) {
+        return;
+    }
+    const std::uint64_t drawn = span.align(word);
+    each_plane_row(gy, y, [&](std::uint8_t* out, bool ink_plane) {
+        if (ink_plane) {
+            pc::gfx::put_word<pc::gfx::BitOp::OR>(out, span, drawn);
+        } else {
+            pc::gfx::put_word<pc::gfx::BitOp::CLEAR>(out, span, drawn);
+        }
+    });
+}
+
+// Row gy of one glyph too wide for a word, as glyph_words draws it.
+void glyph_bytes(unsigned char code, int gy, long glyph_left, int y) {
+    const auto& s = pc::gfx::state();
+    const int size = s.text_size;
+    const std::uint8_t bits = pc::FONT_8X8[std::size_t(code) * pc::FONT8_HEIGHT + std::size_t(gy)];
+    const pc::gfx::RowSpan span = pc::gfx::row_span(glyph_left, long(pc::FONT_WIDTH) * size);
+    if (bits == 0 || span.count == 0) {
+        return;
+    }
+    const Widened wide = widen(bits, size);
+    each_plane_row(gy, y, [&](std::uint8_t* out, bool ink_plane) {
+        pc::gfx::put_bits(out, span, wide.data(), size,
+                          ink_plane ? pc::gfx::BitOp::OR : pc::gfx::BitOp::CLEAR);
+    });
+}
+
+// The rows of an image that land on the screen, and where their strips lie.
+struct ImageRows {
+    const std::uint8_t* data = nullptr;     // the first row's strips
+    const std::uint8_t* data_end = nullptr; // the end of the image's buffer
+    long strip_bytes = 0;
+    long row_bytes = 0;
+    long first = 0; // the rows first..end-1 are drawn
+    long end = 0;
+    int top = 0;
+};
+
+// Rows from..to-1 with each strip's bits as load(strip) reads and aligns them; plane 3's strip
+// comes first in an image row, plane 0's last.
+template <pc::gfx::BitOp OP, int PLANES, typename Load>
+void put_word_rows(const ImageRows& rows, const pc::gfx::WordSpan& span, long from, long to,
+                   Load&& load) {
+    if (from >= to) {
+        return;
+    }
+    const std::uint8_t* strips = rows.data + from * rows.row_bytes;
+    // The page's row holds plane 0 first, the image's plane 3.
+    std::uint8_t* top_plane =
+        pc::gfx::plane_row(pc::gfx::state().active, int(long(rows.top) + from), PLANES - 1);
+    for (long row = from; row < to; ++row) {
+        const std::uint8_t* strip = strips;
+        std::uint8_t* plane = top_plane;
+#pragma GCC unroll 4
+        for (int p = 0; p < PLANES; ++p) {
+            pc::gfx::put_word<OP>(plane, span, load(strip));
+            strip += rows.strip_bytes;
+            plane -= pc::gfx::ROW_BYTES;
+        }
+        strips += rows.row_bytes;
+        top_plane += PLANES * pc::gfx::ROW_BYTES;
+    }
+}
+
+template <pc::gfx::BitOp OP, int PLANES>
+void put_image_words(const ImageRows& rows, const pc::gfx::WordSpan& span) {
+    // Rows whose every strip has 8 bytes of the buffer from its start are read 8 bytes a strip:
+    // the bits past a strip's own lie beyond the span, which masks them.
+    const long room = rows.data_end - rows.data - (PLANES - 1) * rows.strip_bytes -
+                      long(sizeof(std::uint64_t)); // from the first row's last strip
+    long split = rows.end;
+    while (split > rows.first && (split - 1) * rows.row_bytes > room)
+        --split;
+    if (span.drop == 0) {
+        // Not cut at the left edge, as almost every image: one shift a strip.
+        put_word_rows<OP, PLANES>(rows, span, rows.first, split,
+                                  [&span](const std::uint8_t* strip) {
+                                      return pc::gfx::load_8_bytes(strip) >> span.shift;
+                                  });
+    } else {
+        put_word_rows<OP, PLANES>(rows, span, rows.first, split,
+                                  [&span](const std::uint8_t* strip) {
+                                      return span.align(pc::gfx::load_8_bytes(strip));
+                                  });
+    }
+    // The last rows: strip by strip, only those near the buffer's end byte by byte.
+    put_word_rows<OP, PLANES>(rows, span, split, rows.end, [&](const std::uint8_t* strip) {
+        const bool room_for_8 = strip + sizeof(std::uint64_t) <= rows.data_end;
+        return span.align(room_for_8 ? pc::gfx::load_8_bytes(strip)
+                                     : pc::gfx::load_word(strip, rows.strip_bytes));
+    });
+}
+
+void put_image_bytes(const ImageRows& rows, const pc::gfx::RowSpan& span, pc::gfx::BitOp op) {
+    const auto& s = pc::gfx::state();
+    for (long row = rows.first; row < rows.end; ++row) {
+        const std::uint8_t* strips = rows.data + row * rows.row_bytes;
+        const int y = int(long(rows.top) + row);
+        for (int strip = 0; strip < s.planes; ++strip) {
+            pc::gfx::put_bits(pc::gfx::plane_row(s.active, y, s.planes - 1 - strip), span,
+                              strips + strip * rows.strip_bytes, rows.strip_bytes, op);
+        }
     }
 }
 
@@ -70,17 +230,22 @@ void fill_rect(int left, int top, int right, int bottom) {
     if (top > bottom) {
         std::swap(top, bottom);
     }
-    left = std::max(left, 0);
     top = std::max(top, 0);
-    right = std::min(right, pc::SCREEN_WIDTH - 1);
     bottom = std::min(bottom, s.height - 1);
+    const pc::gfx::RowSpan span = pc::gfx::row_span(left, long(right) - long(left) + 1);
+    if (span.count == 0) {
+        return;
+    }
+    const pc::gfx::FillSpan words = pc::gfx::fill_span(span);
     const Pattern& pattern = fill_pattern(s.fill_pattern);
     const std::uint8_t ink = pc::gfx::pixel_value(s.fill_colour);
     for (int y = top; y <= bottom; ++y) {
         const std::uint8_t row = pattern[std::size_t(y % PATTERN_SIZE)];
-        for (int x = left; x <= right; ++x) {
-            const bool set = ((row >> (7 - x % PATTERN_SIZE)) & 1) != 0;
-            pc::gfx::plot(x, y, set ? ink : std::uint8_t{0});
+        std::uint8_t* out = pc::gfx::plane_row(s.active, y, 0);
+        for (int plane = 0; plane < s.planes; ++plane, out += pc::gfx::ROW_BYTES) {
+            // A clear pattern bit shows palette entry 0: no plane's bit set.
+            const std::uint8_t bits = ((ink >> plane) & 1) != 0 ? row : std::uint8_t{0};
+            pc::gfx::fill_words(out, words, bits);
         }
     }
 }
@@ -162,35 +327,35 @@ void putimage(int left, int top, std::span<const std::uint8_t> image, int op) {
     if (!s.open || image.size() < IMAGE_HEADER_BYTES) {
         return;
     }
-    const std::size_t width = std::size_t(read_word(image, 0)) + 1;
-    const std::size_t height = std::size_t(read_word(image, 2)) + 1;
-    const std::size_t planes = s.cga ? 1 : EGA_PLANES;
-    const std::size_t strip_bytes = (width + BITS_PER_BYTE - 1) / BITS_PER_BYTE;
-    const std::size_t row_bytes = strip_bytes * planes;
+    const long width = long(read_word(image, 0)) + 1;
+    const long height = long(read_word(image, 2)) + 1;
+    ImageRows rows;
+    rows.strip_bytes = (width + BITS_PER_BYTE - 1) / BITS_PER_BYTE;
+    rows.row_bytes = rows.strip_bytes * s.planes;
     // Only the rows that lie wholly inside the buffer are drawn, whatever the header claims.
-    const std::size_t rows = std::min(height, (image.size() - IMAGE_HEADER_BYTES) / row_bytes);
-    const std::size_t first_x = left < 0 ? std::size_t(-long(left)) : 0;
-    const std::size_t last_x =
-        std::min(width, std::size_t(std::max(0L, long(pc::SCREEN_WIDTH) - long(left))));
-    for (std::size_t row = 0; row < rows; ++row) {
-        const long y = long(top) + long(row);
-        if (y < 0) {
-            continue;
+    const long data_bytes = long(image.size() - IMAGE_HEADER_BYTES);
+    // (A division only for the rare short buffer: this runs for every cell drawn.)
+    const long whole_rows =
+        height * rows.row_bytes <= data_bytes ? height : data_bytes / rows.row_bytes;
+    rows.first = std::max(0L, -long(top));
+    rows.end = std::min(whole_rows, long(s.height) - long(top));
+    rows.top = top;
+    rows.data = image.data() + IMAGE_HEADER_BYTES;
+    rows.data_end = image.data() + image.size();
+    if (width <= pc::gfx::WORD_RUN_BITS) {
+        const pc::gfx::WordSpan span = pc::gfx::word_span(left, width);
+        if (!span.empty) {
+            pc::gfx::with_bit_op(bit_op(op), [&]<pc::gfx::BitOp OP>() {
+                if (s.planes == pc::gfx::EGA_PLANES)
+                    put_image_words<OP, pc::gfx::EGA_PLANES>(rows, span);
+                else
+                    put_image_words<OP, 1>(rows, span);
+            });
         }
-        if (y >= s.height) {
-            break;
-        }
-        const std::uint8_t* strips = image.data() + IMAGE_HEADER_BYTES + row * row_bytes;
-        for (std::size_t col = first_x; col < last_x; ++col) {
-            std::uint8_t colour = 0;
-            // Plane 3 comes first in the row, plane 0 last.
-            for (std::size_t plane = 0; plane < planes; ++plane) {
-                const bool bit = strip_bit(strips + plane * strip_bytes, int(col));
-                colour = std::uint8_t((colour << 1) | (bit ? 1 : 0));
-            }
-            const int x = left + int(col);
-            const auto yi = int(y);
-            pc::gfx::plot(x, yi, combine(pc::page_pixel(s.active, x, yi), colour, op));
+    } else {
+        const pc::gfx::RowSpan span = pc::gfx::row_span(left, width);
+        if (span.count > 0) {
+            put_image_bytes(rows, span, bit_op(op));
         }
     }
     pc::gfx::active_page_drawn();
@@ -201,27 +366,26 @@ void outtextxy(int x, int y, const char* text) {
     if (!s.open || text == nullptr) {
         return;
     }
-    const std::uint8_t ink = pc::gfx::pixel_value(s.colour);
     const int size = s.text_size;
-    for (int index = 0; text[index] != '\0'; ++index) {
-        const auto code = static_cast<unsigned char>(text[index]);
-        const int glyph_left = x + index * pc::FONT_WIDTH * size;
+    const long glyph_bits = long(pc::FONT_WIDTH) * size;
+    // As many glyphs as fit side by side in one word; none beyond text size 7.
+    const long per_word = pc::gfx::WORD_RUN_BITS / glyph_bits;
+    const long length = long(std::strlen(text));
+    for (long index = 0; index < length;) {
+        const long glyph_left = long(x) + index * glyph_bits;
         if (glyph_left >= pc::SCREEN_WIDTH) {
             break;
         }
+        const long count = per_word > 0 ? std::min(per_word, length - index) : 1;
+        const auto* codes = reinterpret_cast<const unsigned char*>(text + index);
         for (int gy = 0; gy < pc::FONT8_HEIGHT; ++gy) {
-            const std::uint8_t bits = pc::FONT_8X8[std::size_t(code) * pc::FONT8_HEIGHT + gy];
-            for (int gx = 0; gx < pc::FONT_WIDTH; ++gx) {
-                if (((bits >> (7 - gx)) & 1) == 0) {
-                    continue;
-                }
-                for (int by = 0; by < size; ++by) {
-                    for (int bx = 0; bx < size; ++bx) {
-                        pc::gfx::plot(glyph_left + gx * size + bx, y + gy * size + by, ink);
-                    }
-                }
+            if (per_word > 0) {
+                glyph_words(codes, count, gy, glyph_left, y);
+            } else {
+                glyph_bytes(codes[0], gy, glyph_left, y);
             }
         }
+        index += count;
     }
     pc::gfx::active_page_drawn();
 }

@@ -2,13 +2,19 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "platform/graphics.h"
 
 namespace pc::gfx {
 
 constexpr int PATTERN_SIZE = 8;
 constexpr int MAX_TEXT_SIZE = 13;
+constexpr int EGA_PLANES = 4;
+// One plane's row of a page, as the adapters hold it: 8 pixels a byte, bit 7 leftmost.
+constexpr int ROW_BYTES = SCREEN_WIDTH / 8;
 
 struct State {
     bool driver_registered[2] = {false, false}; // EGA, CGA
@@ -18,8 +24,10 @@ struct State {
     int result = 0;
     int height = 0;
     int pages = 1;
-    std::array<std::vector<std::uint8_t>, 2> page; // one palette index per pixel
-    int background = 0;                            // default colour shown for palette entry 0
+    int planes = 1; // 4 on EGA, where bit p of a pixel's palette index lies in plane p; 1 on CGA
+    // Row after row, each the planes' ROW_BYTES bytes from plane 0 up.
+    std::array<std::vector<std::uint8_t>, 2> page;
+    int background = 0; // default colour shown for palette entry 0
     int colour = 15;
     int fill_pattern = 1;
     int fill_colour = 15;
@@ -28,10 +36,20 @@ struct State {
     int visual = 0;
 };
 
-State& state();
+// The library's one state, inline so that drawing reaches it without a call.
+inline State the_state;
+inline State& state() {
+    return the_state;
+}
 
 // The pixel value a drawing colour gives in the present mode: 0..15 on EGA, 0 or 1 on CGA.
 std::uint8_t pixel_value(int colour);
+// Plane plane's row y of page page; both in range.
+inline std::uint8_t* plane_row(int page, int y, int plane) {
+    State& s = state();
+    return s.page[std::size_t(page)].data() +
+           (std::size_t(y) * std::size_t(s.planes) + std::size_t(plane)) * ROW_BYTES;
+}
 // A pixel of the active page, clipped at the screen edges.
 void plot(int x, int y, std::uint8_t value);
 // After drawing on the active page: the monitor changes only when that page is shown.

@@ -2,13 +2,11 @@
 
 #include <cstdint>
 
-#include "base/board.h"
 #include "base/globals.h"
 #include "base/screen_mode.h"
 #include "files/calibration_file.h"
 #include "files/shape_file.h"
 #include "files/top_forty.h"
-#include "input/waits.h"
 #include "platform/graphics.h"
 #include "platform/process.h"
 #include "platform/textscreen.h"
@@ -86,7 +84,6 @@ int kelvox_main(const std::vector<std::string>& words) {
     try {
         read_command_words(words);
         choose_adapter();
-        game.safelane_col = GameState{}.safelane_col;
         load_shape_file();
         load_top_forty();
         load_joystick_calibration();

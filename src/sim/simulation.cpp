@@ -52,7 +52,7 @@ int run_simulation(const SimulationOptions& options) {
     power_on();
     SimBackend backend(std::move(script), options.max_seconds, speaker.get());
     pc::install_backend(&backend);
-    watch_games(backend, trace.get());
+    watch_games(backend, trace.get(), options.after_tick);
     int status = 0;
     try {
         backend.start();

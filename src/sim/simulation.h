@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct SimulationOptions {
     std::string speaker_path; // empty: no speaker log
     std::uint64_t max_seconds = DEFAULT_MAX_SECONDS;
     std::vector<std::string> words; // the program's command line
+    // Called at the end of every tick of a game, before the script's commands due then: a bot
+    // may read the board and push keys.
+    std::function<void(long tick)> after_tick;
 };
 
 // The emulated PC and the program's flags as at power-on.

@@ -1,6 +1,9 @@
 #include "sim/trace.h"
 
+#include <charconv>
+#include <iterator>
 #include <string>
+#include <utility>
 
 #include "base/board.h"
 #include "base/globals.h"
@@ -12,17 +15,28 @@ namespace {
 
 SimBackend* watched_backend = nullptr;
 std::ostream* trace = nullptr;
+std::function<void(long tick)> tick_observer;
 long games = 0;
 long ticks = 0;
 
-std::string board_hex() {
+// The board's cells as hex digits, row by row, after what line already holds.
+void append_board_hex(std::string& line) {
     static constexpr char HEX_DIGITS[] = "0123456789abcdef";
-    std::string cells;
+    const std::size_t start = line.size();
+    line.resize(start + std::size_t(profile.board_rows) * BOARD_COLS);
+    char* digit = line.data() + start;
     for (int row = 0; row < profile.board_rows; ++row) {
         for (int col = 0; col < BOARD_COLS; ++col)
-            cells += HEX_DIGITS[board.at(col, row) & 0x0F];
+            *digit++ = HEX_DIGITS[board.at(col, row) & 0x0F];
     }
-    return cells;
+}
+
+// name then value, as in `,"name":value`.
+void append_field(std::string& line, const char* name, long long value) {
+    line += name;
+    char digits[24];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    line.append(digits, end);
 }
 
 void write_game_line(unsigned seed) {
@@ -30,14 +44,31 @@ void write_game_line(unsigned seed) {
            << ",\"sound\":" << sound_on << "}\n";
 }
 
+// Built whole and written at once: a deep game writes one line a tick.
 void write_tick_line() {
-    *trace << "{\"tick\":" << ticks << ",\"level\":" << game.level
-           << ",\"level_in_cycle\":" << game.level_in_cycle << ",\"score\":" << game.score
-           << ",\"worms\":" << game.worms_left << ",\"forcefields\":" << game.forcefields
-           << ",\"pause\":" << game.pause_available << ",\"safelane\":" << game.safelane_col
-           << ",\"col\":" << game.worm_col << ",\"row\":" << game.worm_row
-           << ",\"dx\":" << game.dir_x << ",\"dy\":" << game.dir_y
-           << ",\"game_over\":" << game.game_over << ",\"board\":\"" << board_hex() << "\"}\n";
+    static std::string line;
+    line.clear();
+    const std::pair<const char*, long long> fields[] = {
+        {"{\"tick\":", ticks},
+        {",\"level\":", game.level},
+        {",\"level_in_cycle\":", game.level_in_cycle},
+        {",\"score\":", game.score},
+        {",\"worms\":", game.worms_left},
+        {",\"forcefields\":", game.forcefields},
+        {",\"pause\":", game.pause_available},
+        {",\"safelane\":", game.safelane_col},
+        {",\"col\":", game.worm_col},
+        {",\"row\":", game.worm_row},
+        {",\"dx\":", game.dir_x},
+        {",\"dy\":", game.dir_y},
+        {",\"game_over\":", game.game_over},
+    };
+    for (const auto& [name, value] : fields)
+        append_field(line, name, value);
+    line += ",\"board\":\"";
+    append_board_hex(line);
+    line += "\"}\n";
+    trace->write(line.data(), std::streamsize(line.size()));
 }
 
 void on_game_event(GameEvent event, unsigned seed) {
@@ -51,14 +82,18 @@ void on_game_event(GameEvent event, unsigned seed) {
     ++ticks;
     if (trace)
         write_tick_line();
+    if (tick_observer)
+        tick_observer(ticks);
     watched_backend->count_changed();
 }
 
 } // namespace
 
-void watch_games(SimBackend& backend, std::ostream* trace_out) {
+void watch_games(SimBackend& backend, std::ostream* trace_out,
+                 std::function<void(long tick)> after_tick) {
     watched_backend = &backend;
     trace = trace_out;
+    tick_observer = std::move(after_tick);
     games = 0;
     ticks = 0;
     backend.watch_count([] { return ticks; });
@@ -71,6 +106,7 @@ void stop_watching_games() {
         watched_backend->watch_count(nullptr);
     watched_backend = nullptr;
     trace = nullptr;
+    tick_observer = nullptr;
 }
 
 } // namespace sim

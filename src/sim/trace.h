@@ -1,6 +1,7 @@
 // What the simulator sees of a game: the tick count for until-tick and the JSON Lines trace.
 #pragma once
 
+#include <functional>
 #include <ostream>
 
 #include "platform/sim/sim_backend.h"
@@ -8,8 +9,9 @@
 namespace sim {
 
 // Attaches the game hook: every game start and tick end reaches backend, and a trace line goes
-// to trace_out when it is given.
-void watch_games(SimBackend& backend, std::ostream* trace_out);
+// to trace_out when it is given; after_tick, when set, sees each tick end before backend does.
+void watch_games(SimBackend& backend, std::ostream* trace_out,
+                 std::function<void(long tick)> after_tick = {});
 // Detaches it.
 void stop_watching_games();
 

@@ -16,6 +16,7 @@ import time
 import zlib
 
 from installed import Checks, Png, install
+import xvfb  # found beside png_file, on the path installed set
 
 TITLE_SECONDS = 30
 MENU_SECONDS = 10
@@ -66,13 +67,7 @@ def share_alike(shot, frame, steady_in=None):
 
 class Display:
     def __init__(self):
-        read, write = os.pipe()
-        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0",
-                                        "1280x1024x24", "-nolisten", "tcp"], pass_fds=(write,),
-                                       stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as f:
-            self.name = ":" + f.readline().strip()
+        self.server, self.name = xvfb.start()
 
     def run(self, *args):
         return subprocess.run(args, env=dict(os.environ, DISPLAY=self.name),
