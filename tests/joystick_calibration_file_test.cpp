@@ -58,17 +58,34 @@ TEST_F(CalibrationFileTest, SavedThenLoadedThroughTextTranslation) {
         const char* name;
         JoystickCalibration saved;
         Bytes on_disk;
-        std::vector<int> read_back;
+        std::vector<int> read_back; // what the text translation gives
+        std::vector<int> loaded;    // in force after the load: out of order counts as none
     };
+    const std::vector<int> none = {0, 0, 0, 0};
     const Case cases[] = {
-        {"typical thresholds", {60, 60, 180, 200}, {60, 60, 180, 200}, {60, 60, 180, 200}},
-        {"low byte 10 stored as 13 10", {10, 1, 2, 3}, {13, 10, 1, 2, 3}, {10, 1, 2, 3}},
-        {"low byte 13 lost, the rest move up", {13, 1, 2, 3}, {13, 1, 2, 3}, {1, 2, 3, -1}},
-        {"low byte 26 ends the file", {5, 26, 7, 8}, {5, 26, 7, 8}, {5, -1, -1, -1}},
+        {"typical thresholds",
+         {60, 60, 180, 200},
+         {60, 60, 180, 200},
+         {60, 60, 180, 200},
+         {60, 60, 180, 200}},
+        {"low byte 10 stored as 13 10",
+         {10, 1, 20, 30},
+         {13, 10, 1, 20, 30},
+         {10, 1, 20, 30},
+         {10, 1, 20, 30}},
+        {"low byte 13 lost, the rest move up", {13, 1, 2, 3}, {13, 1, 2, 3}, {1, 2, 3, -1}, none},
+        {"low byte 26 ends the file", {5, 26, 7, 8}, {5, 26, 7, 8}, {5, -1, -1, -1}, none},
         {"above 255 and below 0 keep their low byte",
          {300, -5, 266, 0},
          {44, 251, 13, 10, 0},
-         {44, 251, 10, 0}},
+         {44, 251, 10, 0},
+         none},
+        {"a reversed vertical axis",
+         {28, 228, 200, 36},
+         {28, 228, 200, 36},
+         {28, 228, 200, 36},
+         none},
+        {"equal thresholds", {50, 50, 50, 50}, {50, 50, 50, 50}, {50, 50, 50, 50}, none},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,8 +95,12 @@ TEST_F(CalibrationFileTest, SavedThenLoadedThroughTextTranslation) {
         EXPECT_FALSE(fs::exists("kelvox.joy.new"));
         keyboard_mode = 1;
         calibration = JoystickCalibration{};
+        const std::string bytes(c.on_disk.begin(), c.on_disk.end());
+        const JoystickCalibration read = read_calibration_bytes(bytes);
+        EXPECT_EQ((std::vector<int>{read.x_low, read.y_low, read.x_high, read.y_high}),
+                  c.read_back);
         load_joystick_calibration();
-        EXPECT_EQ(loaded(), c.read_back);
+        EXPECT_EQ(loaded(), c.loaded);
         EXPECT_EQ(keyboard_mode, 0);
     }
 }
@@ -98,10 +119,15 @@ TEST_F(CalibrationFileTest, FilesShorterThanFourValues) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const JoystickCalibration read =
+            read_calibration_bytes(std::string(c.on_disk.begin(), c.on_disk.end()));
+        EXPECT_EQ((std::vector<int>{read.x_low, read.y_low, read.x_high, read.y_high}),
+                  c.read_back);
         write_bytes("kelvox.joy", c.on_disk);
         keyboard_mode = 1;
         load_joystick_calibration();
-        EXPECT_EQ(loaded(), c.read_back);
+        // A value missing makes the thresholds out of order, which counts as no calibration.
+        EXPECT_EQ(loaded(), (std::vector<int>{0, 0, 0, 0}));
         EXPECT_EQ(keyboard_mode, 0) << "any file that opens means joystick steering";
     }
 }

@@ -214,4 +214,108 @@ TEST(JoystickInTheSimulator, SavedCalibrationSteersAfterARestart) {
     }
 }
 
+// The stick held at each position in turn, each taken by a press of the first button.
+std::string stick_readings(const std::vector<std::string>& positions) {
+    std::string script;
+    for (const std::string& position : positions)
+        script += "stick " + position + "\nwait 300\nbutton 1 down\nwait 200\nbutton 1 up\n";
+    return script;
+}
+
+// A start with kelvox.joy in joystick mode: title, then the menu at its first line.
+constexpr const char* START_IN_JOYSTICK_MODE = "wait 20000\nkey Enter\nuntil-text \"Exit The "
+                                               "Program\"\nwait 300\n";
+// The thresholds of the calibration above, as kelvox.joy keeps them.
+const std::string CALIBRATED_FILE = "\x1C\x1C\xCC\xCC";
+
+TEST(JoystickInTheSimulator, TheKeyboardCanAlwaysLeaveTheMenu) {
+    struct Case {
+        const char* what;
+        std::string joy_file;
+        const char* script;   // after the menu's first draw, ending on a screen capture
+        const char* expected; // on the captured screen
+    };
+    const Case cases[] = {
+        // DOWN pulled at the TOP prompt: a centred stick would read "down" on every poll.
+        {"a file whose vertical thresholds are reversed counts as no calibration",
+         std::string("\x1C\xE4\xCC\x24"),
+         "key Down\nkey Down\nkey Enter\nwait 2000\nscreen chosen.txt\n", "Top Forty Scores"},
+        {"a stick held down does not swallow Enter", CALIBRATED_FILE,
+         "stick 0 1\nwait 5000\nkey Enter\nwait 2000\nscreen chosen.txt\n",
+         "We hope you have enjoyed this game"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        simtest::SimOptions options;
+        options.words = {"QUIET"};
+        options.files["kelvox.joy"] = c.joy_file;
+        options.script = std::string(START_IN_JOYSTICK_MODE) + c.script + "close\n";
+        const simtest::SimRun run = simtest::run_sim(options);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string shown = run.file("chosen.txt");
+        EXPECT_NE(shown.find(c.expected), std::string::npos) << shown;
+        EXPECT_EQ(run.file("kelvox.joy"), c.joy_file);
+    }
+}
+
+TEST(JoystickInTheSimulator, ACalibrationPulledTheWrongWayIsRefused) {
+    const std::string script = std::string(START_IN_JOYSTICK_MODE) + R"(key Down
+wait 300
+key Enter
+until-text "Joystick Calibration"
+)" + stick_readings({"0 1", "0 -1", "-1 0", "1 0", "0 0"}) +
+                               R"(wait 1500
+screen refused.txt
+key Enter
+until-text "Exit The Program"
+key Down
+key Enter
+wait 2000
+screen chosen.txt
+close
+)";
+    simtest::SimOptions options;
+    options.words = {"QUIET"};
+    options.files["kelvox.joy"] = CALIBRATED_FILE;
+    options.script = script;
+    const simtest::SimRun run = simtest::run_sim(options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.file("kelvox.joy"), CALIBRATED_FILE) << "the old calibration is kept";
+    EXPECT_NE(
+        run.file("refused.txt").find("The stick read out of order: the old calibration is kept"),
+        std::string::npos)
+        << run.file("refused.txt");
+    EXPECT_NE(run.file("chosen.txt").find("Top Forty Scores"), std::string::npos)
+        << "the old calibration still leaves the menu to Enter";
+}
+
+TEST(JoystickInTheSimulator, NoJoystickWhereTheJoystickIsOnIsToldOnce) {
+    constexpr const char* TOLD =
+        "kelvox: no joystick: none is connected, so the stick reads centred\n";
+    struct Case {
+        const char* what;
+        const char* before_menu; // script lines before the title ends
+        std::size_t times_told;
+    };
+    const Case cases[] = {
+        {"joystick mode with none connected", "", 1},
+        {"joystick mode with a stick", "stick 0 0\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        simtest::SimOptions options;
+        options.words = {"QUIET"};
+        options.files["kelvox.joy"] = CALIBRATED_FILE;
+        options.script = std::string(c.before_menu) + START_IN_JOYSTICK_MODE +
+                         "wait 3000\nscreen menu.txt\nclose\n";
+        const simtest::SimRun run = simtest::run_sim(options);
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::size_t told = 0;
+        for (std::size_t at = run.err.find(TOLD); at != std::string::npos;
+             at = run.err.find(TOLD, at + 1))
+            ++told;
+        EXPECT_EQ(told, c.times_told) << run.err;
+    }
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "shape_format.h"
+#include "support/fifo_unblocker.h"
 #include "support/graphics_fixture.h"
 #include "support/scratch_dir.h"
 #include "support/sim_runner.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -255,6 +257,23 @@ TEST_F(ShapeFileTest, OpensOnlyTheFileOfTheAdapterInUse) {
         }
         EXPECT_EQ(load(c), 3);
         EXPECT_EQ(pc::video_mode(), pc::VideoMode::TEXT) << "the message stands on the text screen";
+    }
+}
+
+TEST_F(ShapeFileTest, ANameThatIsNoRegularFileCountsAsMissing) {
+    for (const AdapterCase& c : ADAPTER_CASES) {
+        for (const char* what : {"a FIFO", "a directory"}) {
+            SCOPED_TRACE(std::string(c.name) + ": " + what);
+            fs::remove_all(c.file);
+            if (what == std::string("a FIFO"))
+                ASSERT_EQ(::mkfifo(c.file, 0644), 0);
+            else
+                fs::create_directory(c.file);
+            FifoUnblocker unblocker(c.file);
+            EXPECT_EQ(load(c), 3);
+            EXPECT_FALSE(unblocker.stop()) << "the load waited for a writer";
+            fs::remove_all(c.file);
+        }
     }
 }
 

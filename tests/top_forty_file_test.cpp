@@ -1,4 +1,5 @@
 // The Top Forty file: byte layout, reading back, damaged files, unwritable places.
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -25,6 +26,8 @@ struct Entry {
     bool operator==(const Entry&) const = default;
 };
 const Entry VACANT{"Vacant", 0, 1000};
+// An entry that a short or damaged file does not give whole: below every score that was read.
+const Entry UNREAD{"Vacant", 0, 0};
 
 std::string repeat(const std::string& bytes, int times) {
     std::string all;
@@ -61,6 +64,21 @@ std::vector<Entry> table() {
 std::vector<Entry> then_vacant(std::vector<Entry> entries) {
     entries.resize(TOP_ENTRIES, VACANT);
     return entries;
+}
+std::vector<Entry> then_unread(std::vector<Entry> entries) {
+    entries.resize(TOP_ENTRIES, UNREAD);
+    return entries;
+}
+
+// One entry as the game writes it.
+std::string entry_bytes(const std::string& name, int level, unsigned long score) {
+    char bytes[64];
+    std::snprintf(bytes, sizeof bytes, "%20s%3d%7lu", name.c_str(), level, score);
+    return std::string(bytes, std::strlen(bytes));
+}
+// A name as name entry leaves it: 20 characters, blanks as 0xFF.
+std::string typed(std::string name) {
+    return name.append(TOP_NAME_LENGTH - name.size(), '\xFF');
 }
 
 void expect_table(const std::vector<Entry>& expected) {
@@ -101,10 +119,36 @@ std::vector<LoadCase> load_cases() {
                        "Ab\xFF",
                        5, 2000}})},
         {"ten entries only", ten_entries,
-         then_vacant(std::vector<Entry>(10, Entry{"Player", 42, 123456}))},
+         then_unread(std::vector<Entry>(10, Entry{"Player", 42, 123456}))},
         {"cut inside an entry", ten_entries + "                Half  7",
-         then_vacant(std::vector<Entry>(10, Entry{"Player", 42, 123456}))},
-        {"an empty file", std::string(), then_vacant({})},
+         then_unread(std::vector<Entry>(10, Entry{"Player", 42, 123456}))},
+        {"an empty file", std::string(), then_unread({})},
+        {"a typed name beginning with digits below a short score",
+         entry_bytes("Above", 3, 20) + entry_bytes(typed("007"), 1, 15) + repeat(VACANT_BYTES, 38),
+         then_vacant({{"Above", 3, 20}, {typed("007"), 1, 15}})},
+        {"a name of digits only",
+         entry_bytes("Short", 1, 9) + entry_bytes("12345678901234567890", 2, 8) +
+             entry_bytes("99", 1, 7) + repeat(VACANT_BYTES, 37),
+         then_vacant({{"Short", 1, 9}, {"12345678901234567890", 2, 8}, {"99", 1, 7}})},
+        {"blanks then digits in a name",
+         entry_bytes("Top", 12, 400) +
+             entry_bytes(typed("\xFF\xFF"
+                               "42"),
+                         9, 300) +
+             repeat(VACANT_BYTES, 38),
+         then_vacant({{"Top", 12, 400},
+                      {typed("\xFF\xFF"
+                             "42"),
+                       9, 300}})},
+        {"a leading NUL in a damaged name",
+         entry_bytes("First", 4, 900) + std::string(1, '\0') + "Bob" + std::string(16, '\xFF') +
+             "  2    800" + entry_bytes("Third", 1, 700) + repeat(VACANT_BYTES, 37),
+         then_vacant({{"First", 4, 900},
+                      {"\xFF"
+                       "Bob" +
+                           std::string(16, '\xFF'),
+                       2, 800},
+                      {"Third", 1, 700}})},
     };
 }
 

@@ -1,82 +1,87 @@
 // The calibration file "kelvox.joy": the low bytes of the four thresholds in a DOS text file.
 #include "files/calibration_file.h"
 
-#include <cstdio>
-#include <initializer_list>
-
 #include "base/globals.h"
+#include "platform/disk.h"
+#include "platform/failure_report.h"
 
 namespace {
 
 constexpr char CALIBRATION_FILE[] = "kelvox.joy";
-// Written first beside the old file, so a failed write never costs the old calibration.
-constexpr char CALIBRATION_FILE_NEW[] = "kelvox.joy.new";
+// At most 4 values, each stored as 2 bytes at worst; the rest of a longer file is never read.
+constexpr std::size_t READ_LIMIT_BYTES = 4096;
 
 // DOS text streams: LF is stored as CR LF; on reading CR is dropped and Ctrl-Z ends the file.
-constexpr int LF = 10;
-constexpr int CR = 13;
-constexpr int CTRL_Z = 26;
-constexpr int END_OF_FILE = -1;
+constexpr char LF = 10;
+constexpr char CR = 13;
+constexpr char CTRL_Z = 26;
+constexpr std::int16_t END_OF_FILE = -1;
 
-// fputc of a text stream: the low 8 bits of value, LF as CR LF.
-bool put_text_byte(std::FILE* file, int value) {
-    const auto byte = static_cast<unsigned char>(value);
-    if (byte == LF && std::fputc(CR, file) == EOF) {
-        return false;
-    }
-    return std::fputc(byte, file) != EOF;
-}
-
-// fgetc of a text stream: 0..255, or -1 once the file or a Ctrl-Z has ended it.
+// fgetc of a text stream: 0..255, or -1 once the bytes or a Ctrl-Z have ended it.
 class TextReader {
   public:
-    explicit TextReader(std::FILE* file) : file_(file) {}
+    explicit TextReader(std::string_view bytes) : bytes_(bytes) {}
     std::int16_t next() {
-        while (!ended_) {
-            const int c = std::fgetc(file_);
-            if (c == EOF || c == CTRL_Z) {
-                ended_ = true;
-            } else if (c != CR) {
-                return std::int16_t(c);
-            }
+        while (at_ < bytes_.size() && bytes_[at_] != CTRL_Z) {
+            const auto byte = static_cast<unsigned char>(bytes_[at_++]);
+            if (byte != CR)
+                return std::int16_t(byte);
         }
         return END_OF_FILE;
     }
 
   private:
-    std::FILE* file_;
-    bool ended_ = false;
+    std::string_view bytes_;
+    std::size_t at_ = 0;
 };
 
 } // namespace
 
-void save_joystick_calibration() {
-    std::FILE* file = std::fopen(CALIBRATION_FILE_NEW, "wb");
-    if (file == nullptr) {
-        return;
-    }
-    bool written = true;
+bool calibration_in_order(const JoystickCalibration& thresholds) {
+    return thresholds.x_low < thresholds.x_high && thresholds.y_low < thresholds.y_high;
+}
+
+std::string calibration_file_bytes(const JoystickCalibration& thresholds) {
+    std::string bytes;
     for (const std::int16_t value :
-         {calibration.x_low, calibration.y_low, calibration.x_high, calibration.y_high}) {
-        written = put_text_byte(file, value) && written;
+         {thresholds.x_low, thresholds.y_low, thresholds.x_high, thresholds.y_high}) {
+        const auto byte = char(value & 0xFF); // fputc keeps the low 8 bits
+        if (byte == LF)
+            bytes += CR;
+        bytes += byte;
     }
-    written = std::fclose(file) == 0 && written;
-    if (!written || std::rename(CALIBRATION_FILE_NEW, CALIBRATION_FILE) != 0) {
-        std::remove(CALIBRATION_FILE_NEW);
-    }
+    return bytes;
+}
+
+JoystickCalibration read_calibration_bytes(std::string_view bytes) {
+    TextReader reader(bytes);
+    JoystickCalibration thresholds;
+    thresholds.x_low = reader.next();
+    thresholds.y_low = reader.next();
+    thresholds.x_high = reader.next();
+    thresholds.y_high = reader.next();
+    return thresholds;
+}
+
+void save_joystick_calibration() {
+    const pc::DiskResult result =
+        pc::replace_disk_file(CALIBRATION_FILE, calibration_file_bytes(calibration));
+    if (!result)
+        pc::report_failure(std::string("cannot save ") + CALIBRATION_FILE + ": " + result.why());
 }
 
 void load_joystick_calibration() {
-    std::FILE* file = std::fopen(CALIBRATION_FILE, "rb");
-    if (file == nullptr) {
+    std::string bytes;
+    const pc::DiskResult result = pc::read_disk_file(CALIBRATION_FILE, READ_LIMIT_BYTES, bytes);
+    if (!result) {
+        if (!result.missing())
+            pc::report_failure(std::string("cannot read ") + CALIBRATION_FILE + ": " +
+                               result.why());
         calibration = JoystickCalibration{};
         return;
     }
-    TextReader reader(file);
-    calibration.x_low = reader.next();
-    calibration.y_low = reader.next();
-    calibration.x_high = reader.next();
-    calibration.y_high = reader.next();
+    calibration = read_calibration_bytes(bytes);
+    if (!calibration_in_order(calibration))
+        calibration = JoystickCalibration{};
     keyboard_mode = 0;
-    std::fclose(file);
 }

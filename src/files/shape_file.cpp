@@ -3,9 +3,12 @@
 #include "base/globals.h"
 #include "base/screen_mode.h"
 #include "files/file_places.h"
+#include "platform/disk.h"
+#include "platform/failure_report.h"
 #include "platform/process.h"
 #include "platform/textscreen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 namespace {
 
 constexpr int EXIT_NO_SHAPE_FILE = 3;
+constexpr std::size_t SHAPE_FILE_BYTES = std::size_t(SHAPE_COUNT) * SHAPE_RECORD_BYTES;
 
 struct ShapeFileName {
     const char* on_disk; // looked up in lower case
@@ -42,11 +46,22 @@ constexpr ShapeFileName CGA_SHAPE_FILE{"kelvox.cga", "Kelvox.CGA"};
     if (isatty(STDOUT_FILENO) != 0) {
         std::fputs("\n", stdout);
     }
-    std::fprintf(stderr, "kelvox: looked for %s in %s\n", name.on_disk, where.c_str());
+    pc::report_failure(std::string("looked for ") + name.on_disk + " in " + where);
     dos::exit(EXIT_NO_SHAPE_FILE);
 }
 
 } // namespace
+
+bool read_shape_records(std::string_view bytes) {
+    // A short file would fill the images with end-of-file bytes: it is refused instead.
+    if (bytes.size() < SHAPE_FILE_BYTES)
+        return false;
+    // The record's last byte has no room in the buffer and is dropped.
+    for (int k = 0; k < SHAPE_COUNT; ++k)
+        std::copy_n(bytes.data() + std::size_t(k) * SHAPE_RECORD_BYTES, SHAPE_BUFFER_BYTES,
+                    shape_buffers + k * SHAPE_BUFFER_BYTES);
+    return true;
+}
 
 void load_shape_file() {
     for (int k = 0; k < SHAPE_COUNT; ++k) {
@@ -55,23 +70,15 @@ void load_shape_file() {
     }
     const ShapeFileName& name = adapter == ADAPTER_CGA ? CGA_SHAPE_FILE : EGA_SHAPE_FILE;
     const ShapeFileSearch search = settle_file_places(name.on_disk);
-    std::FILE* file = search.path ? std::fopen(search.path->c_str(), "rb") : nullptr;
-    if (file == nullptr) {
+    if (!search.path)
         stop_unfound(name, search.looked_in);
+    std::string bytes;
+    const pc::DiskResult result = pc::read_disk_file(search.path->c_str(), SHAPE_FILE_BYTES, bytes);
+    if (!result) {
+        if (!result.missing())
+            pc::report_failure("cannot read " + *search.path + ": " + result.why());
+        stop_without_shapes(std::string("Can't locate Shape File: ") + name.shown);
     }
-    for (int k = 0; k < SHAPE_COUNT; ++k) {
-        for (int i = 0; i < SHAPE_RECORD_BYTES; ++i) {
-            const int byte = std::fgetc(file);
-            // A short file would fill the images with end-of-file bytes: refuse it instead.
-            if (byte == EOF) {
-                std::fclose(file);
-                stop_without_shapes(std::string("Shape File ") + name.shown + " is incomplete");
-            }
-            // The record's last byte has no room in the buffer and is dropped.
-            if (i < SHAPE_BUFFER_BYTES) {
-                shape_buffers[k * SHAPE_BUFFER_BYTES + i] = std::uint8_t(byte);
-            }
-        }
-    }
-    std::fclose(file);
+    if (!read_shape_records(bytes))
+        stop_without_shapes(std::string("Shape File ") + name.shown + " is incomplete");
 }

@@ -5,6 +5,7 @@
 #include "base/keys.h"
 #include "input/joystick.h"
 #include "input/steering.h"
+#include "input/waits.h"
 #include "platform/keyboard.h"
 #include "platform/textscreen.h"
 
@@ -14,6 +15,8 @@ constexpr int LINE_COL = 11;
 constexpr int TITLE_ROW = 1;
 constexpr char TITLE[] = "                   Joystick Calibration                     ";
 constexpr char BLANK_LINE[] = "                                                            ";
+constexpr int REFUSED_ROW = 13;
+constexpr char REFUSED[] = "  The stick read out of order: the old calibration is kept  ";
 constexpr int NO_AXIS = 0;
 
 struct CalibrationStep {
@@ -74,6 +77,10 @@ std::int16_t quarter_of(std::int16_t from, std::int16_t to) {
 
 } // namespace
 
+bool readings_in_order(const CalibrationReadings& r) {
+    return r.top < r.centre_y && r.centre_y < r.down && r.left < r.centre_x && r.centre_x < r.right;
+}
+
 JoystickCalibration calibration_thresholds(const CalibrationReadings& r) {
     JoystickCalibration c;
     c.x_low = quarter_of(r.left, r.centre_x);
@@ -103,9 +110,17 @@ void calibrate_joystick() {
             counts[taken++] = raw_count(step.second_axis);
         }
     }
-    calibration = calibration_thresholds(
-        CalibrationReadings{counts[0], counts[1], counts[2], counts[3], counts[4], counts[5]});
-    save_joystick_calibration();
+    const CalibrationReadings readings{counts[0], counts[1], counts[2],
+                                       counts[3], counts[4], counts[5]};
+    const bool in_order = readings_in_order(readings);
+    if (in_order) {
+        calibration = calibration_thresholds(readings);
+        save_joystick_calibration();
+    }
     // The last press must not reach the menu, which would take it as a new choice of this screen.
     wait_for_button(0);
+    if (!in_order) {
+        write_line(REFUSED_ROW, REFUSED);
+        wait_for_key_or_button();
+    }
 }

@@ -18,6 +18,9 @@ struct CalibrationReadings {
     std::int16_t centre_x;
     std::int16_t centre_y;
 };
+// Top above the centre above down, left of the centre left of right: thresholds from readings
+// out of that order would leave a centred stick pushed for good.
+bool readings_in_order(const CalibrationReadings& readings);
 // The thresholds those readings give: a quarter of the way out from the centre on the low side
 // (measured from count 0), three quarters on the high side, in 16-bit arithmetic.
 JoystickCalibration calibration_thresholds(const CalibrationReadings& readings);
@@ -29,5 +32,6 @@ void steer_by_joystick();
 // Joystick side of button_pressed: 1 when the button's port bit is low.
 int joystick_button_down(int button);
 
-// The calibration screen; Esc leaves it at any step with the thresholds and the file untouched.
+// The calibration screen; Esc leaves it at any step with the thresholds and the file untouched,
+// and readings out of order are refused with a line on the screen, the old calibration kept.
 void calibrate_joystick();

@@ -1,8 +1,7 @@
 // What the monitor shows: the text screen in the adapter's font or the visual graphics page.
 #include "platform/display.h"
 
-#include <algorithm>
-#include <array>
+#include <span>
 
 #include "platform/clock.h"
 #include "platform/font_data.h"
@@ -33,25 +32,26 @@ bool in_phase(Nanoseconds half_period) {
     return (now_ns() / half_period) % 2 == 0;
 }
 
-void capture_text(Frame& frame) {
+void capture_text(IndexedFrame& frame) {
     const bool cga = graphics_height() == CGA_HEIGHT;
     const int cell_height = cga ? FONT8_HEIGHT : FONT14_HEIGHT;
     const std::uint8_t* font = cga ? FONT_8X8.data() : FONT_8X14.data();
     frame.width = TEXT_COLS * FONT_WIDTH;
     frame.height = TEXT_ROWS * cell_height;
-    frame.pixels.assign(std::size_t(frame.width) * std::size_t(frame.height), 0);
+    frame.indices.assign(std::size_t(frame.width) * std::size_t(frame.height), 0);
+    frame.palette = STANDARD_RGB;
     const bool blink_shown = in_phase(TEXT_BLINK_HALF_PERIOD_NS);
     for (int row = 1; row <= TEXT_ROWS; ++row) {
         for (int col = 1; col <= TEXT_COLS; ++col) {
             const TextCell cell = text_cell(col, row);
-            const std::uint32_t fg = STANDARD_RGB[cell.attr & FOREGROUND_MASK];
-            const std::uint32_t bg = STANDARD_RGB[(cell.attr >> 4) & BACKGROUND_MASK];
+            const std::uint8_t fg = cell.attr & FOREGROUND_MASK;
+            const std::uint8_t bg = (cell.attr >> 4) & BACKGROUND_MASK;
             const bool glyph_shown = (cell.attr & BLINK_BIT) == 0 || blink_shown;
             const std::uint8_t* glyph = font + std::size_t(cell.ch) * std::size_t(cell_height);
             for (int gy = 0; gy < cell_height; ++gy) {
-                std::uint32_t* out = frame.pixels.data() +
-                                     std::size_t((row - 1) * cell_height + gy) * frame.width +
-                                     std::size_t((col - 1) * FONT_WIDTH);
+                std::uint8_t* out = frame.indices.data() +
+                                    std::size_t((row - 1) * cell_height + gy) * frame.width +
+                                    std::size_t((col - 1) * FONT_WIDTH);
                 for (int gx = 0; gx < FONT_WIDTH; ++gx) {
                     const bool set = glyph_shown && ((glyph[gy] >> (7 - gx)) & 1) != 0;
                     out[gx] = set ? fg : bg;
@@ -67,35 +67,32 @@ void capture_text(Frame& frame) {
     if (col < 1 || col > TEXT_COLS || row < 1 || row > TEXT_ROWS) {
         return;
     }
-    const std::uint32_t ink = STANDARD_RGB[text_cell(col, row).attr & FOREGROUND_MASK];
+    const std::uint8_t ink = text_cell(col, row).attr & FOREGROUND_MASK;
     const int first = cga ? CGA_CURSOR_FIRST_LINE : EGA_CURSOR_FIRST_LINE;
     const int last = cga ? CGA_CURSOR_LAST_LINE : EGA_CURSOR_LAST_LINE;
     for (int gy = first; gy <= last; ++gy) {
-        std::uint32_t* out = frame.pixels.data() +
-                             std::size_t((row - 1) * cell_height + gy) * frame.width +
-                             std::size_t((col - 1) * FONT_WIDTH);
+        std::uint8_t* out = frame.indices.data() +
+                            std::size_t((row - 1) * cell_height + gy) * frame.width +
+                            std::size_t((col - 1) * FONT_WIDTH);
         for (int gx = 0; gx < FONT_WIDTH; ++gx) {
             out[gx] = ink;
         }
     }
 }
 
-void capture_graphics(Frame& frame) {
+void capture_graphics(IndexedFrame& frame) {
     frame.width = SCREEN_WIDTH;
     frame.height = graphics_height();
     const std::size_t count = std::size_t(frame.width) * std::size_t(frame.height);
-    frame.pixels.resize(count);
-    std::array<std::uint32_t, EGA_COLOURS> rgb{};
+    frame.indices.resize(count);
     for (int i = 0; i < EGA_COLOURS; ++i) {
-        rgb[std::size_t(i)] = palette_rgb(i);
+        frame.palette[std::size_t(i)] = palette_rgb(i);
     }
-    std::array<std::uint8_t, SCREEN_WIDTH> indices{};
     for (int y = 0; y < frame.height; ++y) {
-        page_row(visual_page(), y, indices);
-        std::uint32_t* out = frame.pixels.data() + std::size_t(y) * SCREEN_WIDTH;
-        for (std::size_t x = 0; x < indices.size(); ++x) {
-            out[x] = rgb[indices[x] & 0x0F];
-        }
+        page_row(
+            visual_page(), y,
+            std::span<std::uint8_t, SCREEN_WIDTH>(
+                frame.indices.data() + std::size_t(y) * std::size_t(SCREEN_WIDTH), SCREEN_WIDTH));
     }
 }
 
@@ -108,11 +105,26 @@ void mark_video_changed() {
     ++g_generation;
 }
 
-void capture_frame(Frame& frame) {
+void capture_indexed_frame(IndexedFrame& frame) {
     if (video_mode() == VideoMode::GRAPHICS) {
         capture_graphics(frame);
     } else {
         capture_text(frame);
+    }
+}
+
+void capture_frame(Frame& frame) {
+    IndexedFrame indexed;
+    capture_indexed_frame(indexed);
+    colour_frame(indexed, frame);
+}
+
+void colour_frame(const IndexedFrame& indexed, Frame& frame) {
+    frame.width = indexed.width;
+    frame.height = indexed.height;
+    frame.pixels.resize(indexed.indices.size());
+    for (std::size_t i = 0; i < indexed.indices.size(); ++i) {
+        frame.pixels[i] = indexed.palette[indexed.indices[i] & 0x0F];
     }
 }
 

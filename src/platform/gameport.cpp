@@ -4,11 +4,13 @@
 #include <algorithm>
 
 #include "platform/backend.h"
+#include "platform/failure_report.h"
 
 namespace pc {
 namespace {
 
 JoystickState stick{};
+bool absence_told = false;
 bool one_shots_fired = false;
 Nanoseconds one_shots_fired_ns = 0;
 
@@ -29,6 +31,12 @@ bool one_shot_running(float position) {
 }
 
 std::uint8_t game_port_status() {
+    // Only joystick steering reads the port: a player who turned the joystick on hears once why
+    // nothing moves.
+    if (!stick.connected && !absence_told) {
+        report_failure("no joystick: none is connected, so the stick reads centred");
+        absence_told = true;
+    }
     // Without a joystick the pots read as centred and the buttons as up.
     const JoystickState seen = stick.connected ? stick : JoystickState{};
     std::uint8_t status = PORT_BUTTONS_B;
@@ -55,6 +63,8 @@ std::uint8_t read_port_byte(int port) {
 
 void set_joystick(const JoystickState& state) {
     stick = state;
+    if (stick.connected)
+        absence_told = false;
 }
 JoystickState joystick() {
     return stick;
@@ -62,6 +72,7 @@ JoystickState joystick() {
 
 void reset_gameport() {
     stick = JoystickState{};
+    absence_told = false;
     one_shots_fired = false;
     one_shots_fired_ns = 0;
 }

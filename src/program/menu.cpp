@@ -141,7 +141,8 @@ void poll_until_chosen() {
         if (kbhit())
             key = getch();
         poll_delay_ms = 0;
-        if (keyboard_mode == 0 && calibration.y_high > 0) {
+        // A typed key comes before the stick, so the keyboard can always leave the menu.
+        if (key == 0 && keyboard_mode == 0 && calibration.y_high > 0) {
             if (read_joystick_axis(AXIS_Y, calibration.y_low, calibration.y_high) == -1) {
                 key = KEY_UP;
                 poll_delay_ms = STICK_REPEAT_MS;

@@ -1,7 +1,9 @@
 // The Top Forty on the text screen, the place search for a new score and the typing of its name.
 #include "screens/top_forty_screen.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "base/board.h"
 #include "base/keys.h"
@@ -27,6 +29,8 @@ static_assert(sizeof BLANK_ROW == 81 && sizeof TITLE_ROW == 81 && sizeof HEADING
 static_assert(sizeof BLANK_NAME_FIELD == TOP_NAME_LENGTH + 1);
 constexpr int PROMPT_COLUMN = 27;
 constexpr int PROMPT_ROW = 25;
+constexpr int SCREEN_COLUMNS = 80;
+constexpr char NOT_SAVED[] = "Your name could not be saved to kelvox.t40: ";
 
 constexpr int ENTRIES_PER_COLUMN = 20;
 constexpr int FIRST_ENTRY_ROW = 5;
@@ -83,6 +87,17 @@ void handle_name_key(char* name, int& pos, int key) {
         name[pos] = char(key & 0xFF);
         move_right(pos);
     }
+}
+
+// A name the file did not take is told on the prompt's row, and stays until a key or the button.
+void tell_name_not_saved() {
+    std::string line = NOT_SAVED + top_forty_save_failure();
+    line.resize(std::min<std::size_t>(line.size(), SCREEN_COLUMNS));
+    textcolor(RED);
+    textbackground(BLUE);
+    gotoxy(1 + (SCREEN_COLUMNS - int(line.size())) / 2, PROMPT_ROW);
+    cputs(line.c_str());
+    wait_for_key_or_button();
 }
 
 } // namespace
@@ -168,5 +183,6 @@ void enter_top_forty() {
         save_top_forty();
         throw;
     }
-    save_top_forty();
+    if (!save_top_forty())
+        tell_name_not_saved();
 }

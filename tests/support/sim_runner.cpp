@@ -106,6 +106,11 @@ SimRun run_sim(const SimOptions& options) {
     }
     for (const auto& [name, contents] : options.files)
         write_text(run.run_dir_ / name, contents);
+    for (const auto& [name, target] : options.links)
+        fs::create_symlink(target, run.run_dir_ / name);
+    for (const std::string& name : options.read_only)
+        fs::permissions(run.run_dir_ / name,
+                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 
     std::vector<std::string> args{KELVOX_SIM_PATH};
     if (!options.script.empty()) {

@@ -33,6 +33,8 @@ struct SimOptions {
     int max_seconds = 0;              // --max-seconds N when above 0 (else the simulator's default)
     bool copy_shapes = true;          // copy kelvox.ega and kelvox.cga from KELVOX_DATA_DIR
     std::map<std::string, std::string> files{}; // name -> contents, written before the run
+    std::map<std::string, std::string> links{}; // name -> target, symbolic links made after them
+    std::vector<std::string> read_only{};       // of those files, the ones left mode 0444
     const SimRun* in_dir_of = nullptr;          // run in that run's directory instead of a new one
 };
 

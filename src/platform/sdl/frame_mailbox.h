@@ -13,7 +13,7 @@ namespace sdl {
 class FrameMailbox {
   public:
     // Swaps the picture in (the caller gets back an old buffer to reuse) and wakes the window.
-    void post(pc::Frame& frame) {
+    void post(pc::IndexedFrame& frame) {
         {
             const std::lock_guard lock(mutex_);
             std::swap(frame_, frame);
@@ -22,7 +22,7 @@ class FrameMailbox {
         woken_.notify_one();
     }
     // Swaps the newest picture out, when one came since the last take.
-    bool take(pc::Frame& frame) {
+    bool take(pc::IndexedFrame& frame) {
         const std::lock_guard lock(mutex_);
         if (!fresh_) {
             return false;
@@ -49,7 +49,7 @@ class FrameMailbox {
   private:
     std::mutex mutex_;
     std::condition_variable woken_;
-    pc::Frame frame_;
+    pc::IndexedFrame frame_;
     bool fresh_ = false;
     bool closed_ = false;
 };

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/failure_report.h"
 #include "platform/process.h"
 #include "platform/sdl/audio_output.h"
 #include "platform/sdl/frame_mailbox.h"
 #include "platform/sdl/gamepad.h"
 #include "platform/sdl/host_input.h"
 #include "platform/sdl/keyboard_events.h"
+#include "platform/sdl/outside_ends.h"
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/sdl_backend.h"
 
@@ -152,6 +154,9 @@ int main(int argc, char** argv) {
             sdl::HostInputQueue input;
             sdl::AudioOutput audio;
             const bool sound = audio.open();
+            if (!sound) {
+                pc::report_failure(std::string("no audio device: ") + SDL_GetError());
+            }
             sdl::FrameMailbox frames;
             sdl::SdlBackend backend(input, sound ? &audio : nullptr, &frames);
             pc::install_backend(&backend);
@@ -160,17 +165,20 @@ int main(int argc, char** argv) {
             sdl::KeyboardEvents keys(input);
             SDL_StartTextInput();
             std::atomic<int> program_status = 0;
+            sdl::OutsideEnds outside_ends(backend);
             std::thread program([&] {
                 program_status = kelvox_main(words);
+                outside_ends.program_ended();
                 frames.close();
             });
             Window window{presenter, keys, pad, backend};
-            pc::Frame frame;
+            pc::IndexedFrame frame;
             do {
                 SDL_Event event;
                 while (SDL_PollEvent(&event) != 0) {
                     handle(event, window);
                 }
+                outside_ends.look();
                 if (frames.take(frame)) {
                     presenter.show(frame);
                 }

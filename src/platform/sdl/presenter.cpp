@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/png_writer.h"
 #include "platform/sdl/picture_layout.h"
+#include "platform/sdl/presentation_path.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/window_dress.h"
 
@@ -40,16 +42,37 @@ bool Presenter::open() {
     if (window_ == nullptr) {
         return false;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ == nullptr) {
+    const std::optional<PresentationPath> requested =
+        requested_path(SDL_getenv(PRESENTATION_PATH_VARIABLE));
+    const bool surface = requested.has_value() ? *requested == PresentationPath::SURFACE
+                                               : !display_may_accelerate(window_);
+    if (!surface && !open_renderer()) {
         SDL_DestroyWindow(window_);
         window_ = nullptr;
         return false;
+    }
+    if (renderer_ != nullptr && !requested.has_value() && renderer_on_processor(renderer_)) {
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+    }
+    if (renderer_ == nullptr) {
+        // The window surface would otherwise be drawn through a renderer itself.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (SDL_GetWindowSurface(window_) == nullptr && !open_renderer()) {
+            SDL_DestroyWindow(window_);
+            window_ = nullptr;
+            return false;
+        }
     }
     dress_window(window_);
     SDL_ShowWindow(window_);
     redraw();
     return true;
+}
+
+bool Presenter::open_renderer() {
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    return renderer_ != nullptr;
 }
 
 Presenter::~Presenter() {
@@ -67,17 +90,22 @@ Presenter::~Presenter() {
     }
 }
 
-void Presenter::show(pc::Frame& frame) {
+void Presenter::show(pc::IndexedFrame& frame) {
     std::swap(frame_, frame);
-    upload();
-    redraw();
+    if (renderer_ != nullptr) {
+        upload();
+        draw_with_renderer();
+    } else {
+        draw_on_surface(false);
+    }
 }
 
 void Presenter::upload() {
     if (frame_.width <= 0 || frame_.height <= 0 ||
-        frame_.pixels.size() < std::size_t(frame_.width) * std::size_t(frame_.height)) {
+        frame_.indices.size() < std::size_t(frame_.width) * std::size_t(frame_.height)) {
         return;
     }
+    pc::colour_frame(frame_, coloured_);
     if (source_ == nullptr || source_w_ != frame_.width || source_h_ != frame_.height) {
         if (source_ != nullptr) {
             SDL_DestroyTexture(source_);
@@ -91,8 +119,8 @@ void Presenter::upload() {
         source_w_ = frame_.width;
         source_h_ = frame_.height;
     }
-    SDL_UpdateTexture(source_, nullptr, frame_.pixels.data(),
-                      frame_.width * int(sizeof(frame_.pixels[0])));
+    SDL_UpdateTexture(source_, nullptr, coloured_.pixels.data(),
+                      frame_.width * int(sizeof(coloured_.pixels[0])));
 }
 
 SDL_Texture* Presenter::sharp_texture(int w, int h) {
@@ -111,9 +139,17 @@ SDL_Texture* Presenter::sharp_texture(int w, int h) {
     return sharp_;
 }
 
+void Presenter::redraw() {
+    if (renderer_ != nullptr) {
+        draw_with_renderer();
+    } else {
+        draw_on_surface(true);
+    }
+}
+
 // Pixels are first enlarged by whole numbers, sharp; only the last step to the 4:3 picture
 // blends neighbouring pixels, and only where the size is not a whole multiple.
-void Presenter::redraw() {
+void Presenter::draw_with_renderer() {
     int out_w = 0;
     int out_h = 0;
     SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
@@ -144,6 +180,49 @@ void Presenter::redraw() {
     SDL_RenderPresent(renderer_);
 }
 
+void Presenter::draw_on_surface(bool whole_window) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) {
+        return;
+    }
+    // 0xRRGGBB words are this layout as they stand: the scaler then draws straight into it.
+    const bool direct = surface->format->format == SDL_PIXELFORMAT_RGB888 &&
+                        surface->pitch % int(sizeof(std::uint32_t)) == 0;
+    if (whole_window || surface->w != window_w_ || surface->h != window_h_) {
+        // A new surface, or one the host may have lost: drawn afresh.
+        window_w_ = surface->w;
+        window_h_ = surface->h;
+        window_pixels_.assign(direct ? 0 : std::size_t(window_w_) * std::size_t(window_h_), 0);
+        scaler_.forget();
+        whole_window = true;
+    }
+    if (whole_window && frame_.indices.empty()) {
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    }
+    std::uint32_t* pixels =
+        direct ? static_cast<std::uint32_t*>(surface->pixels) : window_pixels_.data();
+    const int pitch_pixels = direct ? surface->pitch / int(sizeof(std::uint32_t)) : window_w_;
+    const std::vector<RowSpan>& changed =
+        scaler_.draw(frame_, pixels, pitch_pixels, window_w_, window_h_);
+    std::vector<SDL_Rect> rects;
+    for (const RowSpan& span : changed) {
+        if (!direct) {
+            SDL_ConvertPixels(window_w_, span.count, SDL_PIXELFORMAT_RGB888,
+                              pixels + std::size_t(span.first) * std::size_t(window_w_),
+                              window_w_ * int(sizeof(std::uint32_t)), surface->format->format,
+                              static_cast<std::uint8_t*>(surface->pixels) +
+                                  std::size_t(span.first) * std::size_t(surface->pitch),
+                              surface->pitch);
+        }
+        rects.push_back({0, span.first, window_w_, span.count});
+    }
+    if (whole_window) {
+        SDL_UpdateWindowSurface(window_);
+    } else if (!rects.empty()) {
+        SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
+    }
+}
+
 void Presenter::toggle_fullscreen() {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -151,7 +230,7 @@ void Presenter::toggle_fullscreen() {
 }
 
 void Presenter::save_screenshot() {
-    if (frame_.pixels.empty()) {
+    if (frame_.indices.empty()) {
         return;
     }
     while (next_screenshot_ <= LAST_SCREENSHOT_NUMBER &&
@@ -159,7 +238,8 @@ void Presenter::save_screenshot() {
         ++next_screenshot_;
     }
     if (next_screenshot_ <= LAST_SCREENSHOT_NUMBER) {
-        pc::write_png(screenshot_name(next_screenshot_++), monitor_picture(frame_));
+        pc::colour_frame(frame_, coloured_);
+        pc::write_png(screenshot_name(next_screenshot_++), monitor_picture(coloured_));
     }
 }
 

@@ -3,18 +3,24 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/display.h"
+#include "platform/sdl/software_scaler.h"
 
 namespace sdl {
 
 class Presenter {
   public:
-    // Opens the window "Kelvox"; false when the host has no display for it.
+    // Opens the window "Kelvox"; false when the host has no display for it. Pictures go through
+    // SDL's renderer, or through our own scaler onto the window surface when that renderer would
+    // draw on the processor (or KELVOX_PRESENT says so).
     bool open();
     ~Presenter();
 
     // Takes the picture (swapping the caller's buffer for the old one) and shows it.
-    void show(pc::Frame& frame);
+    void show(pc::IndexedFrame& frame);
     void redraw();
     void toggle_fullscreen();
     // Writes the picture as the window shows it, 1280x960, as the next free kelvox-NNN.png in
@@ -22,8 +28,12 @@ class Presenter {
     void save_screenshot();
 
   private:
+    bool open_renderer();
     void upload();
     SDL_Texture* sharp_texture(int w, int h);
+    void draw_with_renderer();
+    // Only the rows the scaler changed go to the window, or every row when whole_window is set.
+    void draw_on_surface(bool whole_window);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -33,7 +43,14 @@ class Presenter {
     int source_h_ = 0;
     int sharp_w_ = 0;
     int sharp_h_ = 0;
-    pc::Frame frame_;
+    pc::IndexedFrame frame_;
+    pc::Frame coloured_; // the renderer's texture, and screenshots
+    SoftwareScaler scaler_;
+    // The whole window as the scaler drew it, window_w_ pixels a row, when the window surface's
+    // layout needs a conversion.
+    std::vector<std::uint32_t> window_pixels_;
+    int window_w_ = 0;
+    int window_h_ = 0;
     int next_screenshot_ = 1;
 };
 

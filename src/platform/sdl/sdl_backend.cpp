@@ -74,13 +74,12 @@ void SdlBackend::post_frame_if_due(std::int64_t now_host) {
     if (!frame_waiting_ || now_host < frame_due_host_) {
         return;
     }
-    pc::capture_frame(scratch_);
+    pc::capture_indexed_frame(scratch_);
     posted_generation_ = generation;
     next_cursor_look_host_ = now_host + CURSOR_LOOK_NS;
     frame_waiting_ = cursor_shows;
     frame_due_host_ = next_cursor_look_host_;
-    if (!changed && scratch_.width == shown_.width && scratch_.height == shown_.height &&
-        scratch_.pixels == shown_.pixels) {
+    if (!changed && scratch_ == shown_) {
         return;
     }
     // Only a cursor look compares with the picture posted last; other pictures skip the copy.

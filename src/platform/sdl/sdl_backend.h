@@ -54,8 +54,8 @@ class SdlBackend : public pc::Backend {
     std::int64_t frame_due_host_ = 0;
     std::int64_t next_frame_host_ = 0;
     std::int64_t next_cursor_look_host_ = 0;
-    pc::Frame scratch_;
-    pc::Frame shown_; // the picture posted last while the cursor showed; width 0 if none
+    pc::IndexedFrame scratch_;
+    pc::IndexedFrame shown_; // the picture posted last while the cursor showed; width 0 if none
 
     std::mutex wake_mutex_;
     std::condition_variable wake_;

@@ -1,0 +1,155 @@
+#!/usr/bin/env python3
+"""kelvox's cost of presenting, each way of presenting side by side in one run: starts kelvox in
+a 1280x960 window under Xvfb (no graphics card: OpenGL is Mesa on the processor), drives it with
+X key events to the title's final wait, the Functions Menu and a level-1 game, and prints the
+whole process's share of one core on each screen (every thread, from /proc/PID/stat), its peak
+memory (VmHWM) and the time from its start to its first picture. Prints figures, asserts nothing.
+
+    bench/present_bench.py build/bin/kelvox build/bin [--seconds S] [--runs N]
+"""
+import argparse
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "sdl"))
+from xvfb_session import Screen, start_xvfb, xdotool  # noqa: E402
+
+# A 1920x1080 desktop gives kelvox's first window 1280x960, centred.
+SCREEN = (1920, 1080)
+# The title reaches its final wait within this many seconds of the start.
+TITLE_SECONDS = 7.0
+# Time left for a screen to settle after the keys that lead to it.
+SETTLE_SECONDS = 1.5
+FIRST_PICTURE_TIMEOUT_S = 10.0
+
+PATHS = [
+    ("OpenGL renderer", {"KELVOX_PRESENT": "renderer"}),
+    ("SDL software renderer",
+     {"KELVOX_PRESENT": "renderer", "SDL_RENDER_DRIVER": "software",
+      "SDL_FRAMEBUFFER_ACCELERATION": "0"}),
+    ("own scaler on the window surface", {"KELVOX_PRESENT": "surface"}),
+    ("automatic choice", {}),
+]
+
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def centre_row_lit(screen, width=64):
+    """Whether any pixel of a short row at the screen's centre is not black."""
+    row = screen.pixels(screen.root, SCREEN[0] // 2 - width // 2, SCREEN[1] // 2, width, 1)[0]
+    return any(any(pixel) for pixel in row)
+
+
+def cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    # utime and stime (fields 14 and 15) count every thread of the process.
+    return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
+
+
+def peak_memory_mb(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024
+    return float("nan")
+
+
+def core_share(pid, seconds):
+    start_cpu, start = cpu_seconds(pid), time.monotonic()
+    time.sleep(seconds)
+    return 100 * (cpu_seconds(pid) - start_cpu) / (time.monotonic() - start)
+
+
+def keys(display, *names):
+    window = xdotool(display, "search", "--sync", "--name", "^Kelvox$").split()[0]
+    xdotool(display, "windowfocus", "--sync", window)
+    for name in names:
+        xdotool(display, "key", "--delay", "120", name)
+
+
+def measure(kelvox, data_dir, display, extra_env, seconds):
+    figures = {}
+    with tempfile.TemporaryDirectory() as folder:
+        for name in ("kelvox.ega", "kelvox.cga"):
+            shutil.copy(os.path.join(data_dir, name), folder)
+        env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="disk",
+                   SDL_DISKAUDIOFILE=os.path.join(folder, "speaker.raw"), **extra_env)
+        for name in ("SDL_RENDER_DRIVER", "SDL_FRAMEBUFFER_ACCELERATION", "KELVOX_PRESENT"):
+            if name not in extra_env:
+                env.pop(name, None)
+        screen = Screen(display)
+        start = time.monotonic()
+        program = subprocess.Popen([kelvox], cwd=folder, env=env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        try:
+            while not centre_row_lit(screen):
+                if time.monotonic() - start > FIRST_PICTURE_TIMEOUT_S or program.poll() is not None:
+                    break
+                time.sleep(0.001)
+            figures["first picture, ms"] = 1000 * (time.monotonic() - start)
+            time.sleep(max(0.0, start + TITLE_SECONDS - time.monotonic()))
+            figures["title's final wait, % of a core"] = core_share(program.pid, seconds)
+            keys(display, "space")
+            time.sleep(SETTLE_SECONDS)
+            figures["Functions Menu, % of a core"] = core_share(program.pid, seconds)
+            keys(display, *(["Down"] * 5 + ["Return"]))
+            time.sleep(SETTLE_SECONDS)
+            figures["level-1 game, % of a core"] = core_share(program.pid, seconds)
+            figures["peak memory, MB"] = peak_memory_mb(program.pid)
+        finally:
+            program.send_signal(signal.SIGTERM)
+            try:
+                program.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                program.kill()
+                program.wait()
+            screen.close()
+    return figures
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("kelvox")
+    parser.add_argument("data_dir")
+    parser.add_argument("--seconds", type=float, default=5.0, help="measured on each screen")
+    parser.add_argument("--runs", type=int, default=2, help="runs of each path, interleaved")
+    options = parser.parse_args()
+    server, display = start_xvfb(*SCREEN)
+    try:
+        renderer = subprocess.run(["glxinfo", "-B"], env=dict(os.environ, DISPLAY=display),
+                                  capture_output=True, text=True) if shutil.which("glxinfo") else None
+        if renderer is not None:
+            for line in renderer.stdout.splitlines():
+                if "renderer string" in line:
+                    print("X server's OpenGL:", line.split(":", 1)[1].strip())
+        results = {name: [] for name, _ in PATHS}
+        for _ in range(options.runs):
+            for name, extra_env in PATHS:
+                results[name].append(measure(os.path.abspath(options.kelvox),
+                                             os.path.abspath(options.data_dir), display,
+                                             extra_env, options.seconds))
+    finally:
+        server.terminate()
+        server.wait()
+    rows = list(next(iter(results.values()))[0].keys())
+    print("| %s | %s |" % ("figure", " | ".join(name for name, _ in PATHS)))
+    print("|---|%s" % ("---|" * len(PATHS)))
+    for row in rows:
+        cells = []
+        for name, _ in PATHS:
+            values = [run[row] for run in results[name]]
+            low, high = min(values), max(values)
+            cells.append("%.1f" % low if "%.1f" % low == "%.1f" % high else
+                         "%.1f-%.1f" % (low, high))
+        print("| %s | %s |" % (row, " | ".join(cells)))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

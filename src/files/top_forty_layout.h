@@ -1,0 +1,16 @@
+// What the Top Forty's file code shares between its bytes and its disk: the vacant entry.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+constexpr std::size_t TOP_FORTY_ENTRY_BYTES = 30;
+// A vacant entry as the file is first created, and its name as the reading gives it back.
+constexpr const char* TOP_FORTY_VACANT_FIELD = "Vacant              ";
+constexpr const char* TOP_FORTY_VACANT_NAME = "Vacant";
+constexpr std::int16_t TOP_FORTY_VACANT_LEVEL = 0;
+constexpr std::uint32_t TOP_FORTY_VACANT_SCORE = 1000;
+
+// The forty vacant entries of a first start.
+std::string vacant_top_forty_bytes();

@@ -1,0 +1,71 @@
+// Our own enlargement of the screen into a window's pixels, for hosts whose renderer works on the
+// processor: the renderer's picture (sharp whole-multiple enlargement, then a linear blend to the
+// 4:3 picture) for a few per cent of a core.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/sdl/picture_layout.h"
+
+namespace sdl {
+
+// Weights are in 1/256.
+constexpr int WEIGHT_ONE = 256;
+
+// Where one picture pixel takes its colour along an axis: from frame pixel near, mixed with frame
+// pixel far by far_weight (0 when the pixel is one frame pixel's, sharp).
+struct Tap {
+    int near = 0;
+    int far = 0;
+    int far_weight = 0;
+
+    bool operator==(const Tap&) const = default;
+};
+
+// The renderer's sampling along one axis of picture_size pixels: the frame_size pixels enlarged
+// by whole_scale first, then blended linearly from pixel centres, edges clamped.
+std::vector<Tap> axis_taps(int picture_size, int frame_size);
+
+// Window rows [first, first + count).
+struct RowSpan {
+    int first = 0;
+    int count = 0;
+};
+
+class SoftwareScaler {
+  public:
+    // Draws frame into a window of window_w x window_h pixels, 0xRRGGBB each, rows pitch_pixels
+    // apart: the picture where picture_rect puts it, black around. Writes only the rows that
+    // differ from the last draw, which must have gone to the same pixels, and returns them.
+    const std::vector<RowSpan>& draw(const pc::IndexedFrame& frame, std::uint32_t* pixels,
+                                     int pitch_pixels, int window_w, int window_h);
+    // The window's pixels were lost: the next draw writes them all.
+    void forget();
+
+  private:
+    void lay_out(const pc::IndexedFrame& frame, int window_w, int window_h);
+    std::vector<bool> changed_frame_rows(const pc::IndexedFrame& frame) const;
+    void colour_row(const pc::IndexedFrame& frame, int row);
+
+    int window_w_ = 0;
+    int window_h_ = 0;
+    Rect picture_;
+    std::vector<Tap> columns_;
+    // Frame pixels a picture row repeats each one, when the width is a whole multiple; else 0.
+    int whole_columns_ = 0;
+    // Otherwise each picture pixel's two frame pixels' colours, mixed by a weight for each byte.
+    std::vector<std::uint32_t> near_colours_;
+    std::vector<std::uint32_t> far_colours_;
+    std::vector<std::uint8_t> column_byte_weights_;
+    std::vector<Tap> rows_;
+    // Each frame row enlarged across and coloured: picture_.w pixels a row.
+    std::vector<std::uint32_t> coloured_rows_;
+    // The palette entries each frame row uses, one bit each.
+    std::vector<std::uint32_t> row_colours_;
+    pc::IndexedFrame drawn_; // width 0 after forget
+    std::vector<RowSpan> changed_;
+};
+
+} // namespace sdl

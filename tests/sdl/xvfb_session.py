@@ -1,0 +1,64 @@
+"""An X server of our own for real windows: Xvfb on a free display, its pixels read through
+libX11, keys and window sizes through xdotool."""
+import ctypes
+import os
+import subprocess
+
+ZPIXMAP = 2
+ALL_PLANES = 0xFFFFFFFF
+
+
+def start_xvfb(width, height):
+    """Starts Xvfb with one screen of width x height at 24 bits; returns it and its display."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (width, height),
+         "-nolisten", "tcp"], pass_fds=[write_end], stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as f:
+        number = f.readline().strip()
+    return server, ":" + number
+
+
+def xdotool(display, *words):
+    return subprocess.run(["xdotool", *words], env=dict(os.environ, DISPLAY=display),
+                          capture_output=True, text=True, check=True).stdout
+
+
+class Screen:
+    """Reads pixels of windows, or of the whole screen, where the windows' pictures land."""
+
+    def __init__(self, display):
+        self.lib = ctypes.CDLL("libX11.so.6")
+        self.lib.XOpenDisplay.restype = ctypes.c_void_p
+        self.lib.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.lib.XGetImage.restype = ctypes.c_void_p
+        self.lib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                       ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
+                                       ctypes.c_ulong, ctypes.c_int]
+        self.lib.XFree.argtypes = [ctypes.c_void_p]
+        self.lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.display = self.lib.XOpenDisplay(display.encode())
+        if not self.display:
+            raise RuntimeError("cannot open display " + display)
+        self.root = self.lib.XDefaultRootWindow(self.display)
+
+    def pixels(self, drawable, x, y, width, height):
+        """The pixels of a rectangle as rows of (r, g, b)."""
+        image = self.lib.XGetImage(self.display, drawable, x, y, width, height,
+                                   ctypes.c_ulong(ALL_PLANES), ZPIXMAP)
+        if not image:
+            raise RuntimeError("XGetImage failed")
+        # XImage: width, height, xoffset, format, the data's pointer, then six ints up to
+        # bytes_per_line; 32 bits a pixel at depth 24, blue first.
+        data = ctypes.c_void_p.from_address(image + 16).value
+        stride = ctypes.c_int.from_address(image + 44).value
+        raw = ctypes.string_at(data, stride * height)
+        self.lib.XFree(ctypes.c_void_p(data))
+        self.lib.XFree(ctypes.c_void_p(image))
+        return [[(raw[row + 4 * i + 2], raw[row + 4 * i + 1], raw[row + 4 * i])
+                 for i in range(width)] for row in range(0, stride * height, stride)]
+
+    def close(self):
+        self.lib.XCloseDisplay(self.display)
