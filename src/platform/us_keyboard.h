@@ -129,4 +129,13 @@ constexpr std::optional<KeypadKey> keypad_key_for(char numeric) {
                      [numeric](const KeypadKey& key) { return key.numeric == numeric; });
 }
 
+// The scan code of the typing key with this plain character, and of the keypad key that types
+// numeric with NumLock; for characters of the tables only (a compile-time error otherwise).
+constexpr std::uint8_t typing_scan(char plain) {
+    return typing_key_for(plain)->scan;
+}
+constexpr std::uint8_t keypad_scan(char numeric) {
+    return keypad_key_for(numeric)->scan;
+}
+
 } // namespace pc

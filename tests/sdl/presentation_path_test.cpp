@@ -18,9 +18,9 @@ TEST(PresentationPath, ProcessorRasterisersAreKnownByTheirRendererString) {
         {"softpipe", true},
         {"Software Rasterizer", true},
         {"Mesa DRI swrast", true},
-        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
-        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
-        {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+        {"Mesa Example Graphics 620 (GT2)", false},
+        {"Example GPU 6600 (gen23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+        {"Example Adapter 1060 6GB/PCIe/SSE2", false},
         {"virgl", false},
         {"", false},
     };

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -61,6 +62,50 @@ bool start_session(int argc, char** argv, sdl::SessionOptions& options,
         return false;
     }
     return true;
+}
+
+bool named(const char* variable) {
+    const char* value = SDL_getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
+// Left to itself SDL settles for its invisible offscreen video when no display answers, and its
+// Wayland probe prints to the terminal even without a compositor: only the displays named in
+// the environment are tried, unless the user chose a driver by SDL_VIDEODRIVER (the tests do).
+bool open_real_video() {
+    if (!named("SDL_VIDEODRIVER")) {
+        std::string drivers;
+        if (named("DISPLAY")) {
+            drivers = "x11";
+        }
+        if (named("WAYLAND_DISPLAY")) {
+            drivers += drivers.empty() ? "wayland" : ",wayland";
+        }
+        if (drivers.empty()) {
+            return false;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+// One line naming the display that could not be opened, or saying that none was named.
+void report_no_display() {
+    if (!named("DISPLAY") && !named("WAYLAND_DISPLAY")) {
+        std::fputs(
+            "kelvox: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset)\n",
+            stderr);
+        return;
+    }
+    std::string displays;
+    if (named("DISPLAY")) {
+        displays = std::string("X display ") + SDL_getenv("DISPLAY");
+    }
+    if (named("WAYLAND_DISPLAY")) {
+        displays += (displays.empty() ? "" : " or ") + std::string("Wayland display ") +
+                    SDL_getenv("WAYLAND_DISPLAY");
+    }
+    std::fprintf(stderr, "kelvox: cannot open a window on %s\n", displays.c_str());
 }
 
 // Alt+Enter and F11 toggle full screen, F12 takes a screenshot; the program never sees them.
@@ -150,6 +195,9 @@ int main(int argc, char** argv) {
         return BAD_START_STATUS;
     }
     const std::vector<std::string>& words = session.words;
+    if (const std::optional<int> answered = kelvox_command_line(words)) {
+        return *answered;
+    }
     pc::InputRecorder recorder;
     if (!session.record_path.empty()) {
         if (!recorder.open(session.record_path, sdl::recording_header(KELVOX_VERSION, session))) {
@@ -158,26 +206,31 @@ int main(int argc, char** argv) {
         }
         pc::watch_input(&recorder);
     }
-    // Without SDL's events no window opens either, and the program reports the missing adapter.
     SDL_Init(SDL_INIT_EVENTS);
-    int status = 0;
+    constexpr int EXIT_NO_DISPLAY = 1;
+    int status = EXIT_NO_DISPLAY;
+    if (!open_real_video()) {
+        report_no_display();
+        SDL_Quit();
+        return status;
+    }
     {
-        sdl::HostInputQueue input;
-        sdl::AudioOutput audio;
-        const bool sound = audio.open();
-        if (!sound) {
-            pc::report_failure(std::string("no audio device: ") + SDL_GetError());
-        }
         sdl::Presenter presenter;
         const bool window_open = presenter.open();
-        sdl::FrameMailbox frames;
-        pc::InputSource& source = replay ? static_cast<pc::InputSource&>(*replay) : input;
-        sdl::SdlBackend backend(source, sound ? &audio : nullptr, window_open ? &frames : nullptr);
-        backend.record_shots_into(session.record_path.empty() ? nullptr : &recorder);
-        pc::install_backend(&backend);
         if (!window_open) {
-            status = kelvox_main(words); // ends at the adapter choice
+            report_no_display();
         } else {
+            sdl::HostInputQueue input;
+            sdl::AudioOutput audio;
+            const bool sound = audio.open();
+            if (!sound) {
+                pc::report_failure(std::string("no audio device: ") + SDL_GetError());
+            }
+            sdl::FrameMailbox frames;
+            pc::InputSource& source = replay ? static_cast<pc::InputSource&>(*replay) : input;
+            sdl::SdlBackend backend(source, sound ? &audio : nullptr, &frames);
+            backend.record_shots_into(session.record_path.empty() ? nullptr : &recorder);
+            pc::install_backend(&backend);
             sdl::Gamepad pad(input);
             if (!replay) {
                 pad.start();
@@ -206,10 +259,11 @@ int main(int argc, char** argv) {
             } while (frames.wait_for(EVENT_LOOK_INTERVAL));
             program.join();
             status = program_status;
+            pc::install_backend(nullptr);
         }
-        pc::install_backend(nullptr);
     }
     pc::watch_input(nullptr);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
     return status;
 }

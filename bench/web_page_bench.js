@@ -1,0 +1,159 @@
+#!/usr/bin/env node
+// Figures of the web page in headless Chromium: the site's size raw and compressed, load to
+// first picture, the tab's processor use in the menu and in a level-1 game, and key to picture.
+// Prints figures; asserts none.
+//   NODE_PATH=build/web-test/node_modules node bench/web_page_bench.js build/site
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+const zlib = require('zlib');
+const { openSite, until, pause, menuRows } = require('../tests/web/browser');
+
+const SITE_DIR = process.argv[2] || 'build/site';
+const LOADS = 5;
+const CPU_SECONDS = 10;
+const KEY_PRESSES = 20;
+const CLOCK_TICKS_PER_S = 100; // USER_HZ of /proc/PID/stat
+
+function sizes() {
+  console.log('file sizes (bytes): raw, gzip -9');
+  let raw = 0;
+  let packed = 0;
+  for (const name of fs.readdirSync(SITE_DIR).sort()) {
+    const bytes = fs.readFileSync(path.join(SITE_DIR, name));
+    const gz = zlib.gzipSync(bytes, { level: 9 }).length;
+    console.log(`  ${name.padEnd(20)} ${String(bytes.length).padStart(8)} ${String(gz).padStart(8)}`);
+    if (name === 'kelvox.js' || name === 'kelvox.wasm') {
+      raw += bytes.length;
+      packed += gz;
+    }
+  }
+  console.log(`  kelvox.js + kelvox.wasm: ${raw} raw, ${packed} compressed`);
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+// Processor time, in clock ticks, of every thread of every Chromium process, keyed by process
+// kind, thread name and id.
+function chromiumThreads(browserPid) {
+  const ticks = {};
+  const walk = (pid) => {
+    let cmdline;
+    try {
+      cmdline = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+    } catch (error) {
+      return;
+    }
+    const kind = (cmdline.match(/--type=([a-z-]+)/) || [null, 'browser'])[1];
+    for (const task of fs.readdirSync(`/proc/${pid}/task`)) {
+      try {
+        const stat = fs.readFileSync(`/proc/${pid}/task/${task}/stat`, 'utf8');
+        const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
+        const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+        ticks[`${kind} ${name} ${task}`] = Number(fields[11]) + Number(fields[12]); // utime, stime
+        fs.readFileSync(`/proc/${pid}/task/${task}/children`, 'utf8').split(' ')
+          .filter((c) => c !== '').forEach((child) => walk(Number(child)));
+      } catch (error) {
+        // a thread that ended meanwhile
+      }
+    }
+  };
+  walk(browserPid);
+  return ticks;
+}
+
+async function cpuShare(site, what) {
+  const pid = site.browser.process().pid;
+  const before = chromiumThreads(pid);
+  const start = Date.now();
+  await pause(CPU_SECONDS * 1000);
+  const after = chromiumThreads(pid);
+  const seconds = (Date.now() - start) / 1000;
+  const share = (ticks) => (100 * ticks / CLOCK_TICKS_PER_S / seconds).toFixed(1) + '%';
+  const used = Object.keys(after).map((key) => [key, after[key] - (before[key] || 0)]);
+  const sum = (kind) => used.filter(([key]) => kind === null || key.startsWith(kind + ' '))
+    .reduce((total, [, ticks]) => total + ticks, 0);
+  console.log(`  ${what}: the tab (renderer) ${share(sum('renderer'))}, all of Chromium ` +
+    `${share(sum(null))} of one core over ${seconds.toFixed(0)} s; threads from 1%:`);
+  used.filter(([, ticks]) => ticks / CLOCK_TICKS_PER_S / seconds >= 0.01)
+    .sort((a, b) => b[1] - a[1])
+    .forEach(([key, ticks]) => console.log(`    ${share(ticks).padStart(6)} ${key.replace(/ \d+$/, '')}`));
+}
+
+async function run() {
+  sizes();
+  const site = await openSite(SITE_DIR);
+  try {
+    const page = await site.browser.newPage();
+    const ready = [];
+    const first = [];
+    for (let i = 0; i < LOADS; i++) {
+      await page.goto(site.base + 'index.html?test', { waitUntil: 'load' });
+      await until('ready', () => page.evaluate(() => window.kelvoxTest.phase() === 'ready'));
+      await page.click('#notice');
+      await until('a picture', () => page.evaluate(() => window.kelvoxTest.timing().firstPicture !== null));
+      const t = await page.evaluate(() => window.kelvoxTest.timing());
+      ready.push(t.ready);
+      first.push(t.firstPicture - t.started);
+    }
+    console.log(`load (${LOADS} loads from 127.0.0.1, cache warm after the first):`);
+    console.log(`  navigation to "Click or press a key": median ${median(ready).toFixed(0)} ms, first ${ready[0].toFixed(0)} ms`);
+    console.log(`  click to first picture: median ${median(first).toFixed(0)} ms`);
+
+    await until('the menu', async () => {
+      await page.keyboard.press('Enter');
+      return page.evaluate(() => window.kelvoxTest.text().includes('Exit The Program'));
+    }, 40000, 500);
+    await pause(1000);
+    console.log('processor use:');
+    await cpuShare(site, 'Functions Menu, nothing changes');
+
+    const delays = [];
+    for (let i = 0; i < KEY_PRESSES; i++) {
+      const key = i % 2 === 0 ? 'ArrowDown' : 'ArrowUp';
+      const before = await page.evaluate(() => window.kelvoxTest.timing().pictures);
+      await page.evaluate(() => {
+        window.kelvoxKeyAt = null;
+        window.addEventListener('keydown', (event) => { window.kelvoxKeyAt = event.timeStamp; }, { once: true, capture: true });
+      });
+      await page.keyboard.press(key);
+      await until('the picture', () => page.evaluate((n) => window.kelvoxTest.timing().pictures > n, before), 5000, 5);
+      const t = await page.evaluate(() => window.kelvoxTest.timing().lastPicture - window.kelvoxKeyAt);
+      delays.push(t);
+      await pause(100);
+    }
+    console.log(`key to picture (menu highlight, ${KEY_PRESSES} presses, key event to the canvas drawn):`);
+    console.log(`  median ${median(delays).toFixed(1)} ms, longest ${Math.max(...delays).toFixed(1)} ms`);
+
+    await moveTo(page, 'Play Kelvox');
+    await page.keyboard.press('Enter');
+    await until('a game', () => page.evaluate(() => window.kelvoxTest.game().ticks > 1));
+    const ticksBefore = await page.evaluate(() => [window.kelvoxTest.game().ticks, performance.now()]);
+    await cpuShare(site, 'level-1 game, nobody steering');
+    const ticksAfter = await page.evaluate(() => [window.kelvoxTest.game().ticks, performance.now()]);
+    console.log(`  game ticks meanwhile: ${((ticksAfter[0] - ticksBefore[0]) * 1000 / (ticksAfter[1] - ticksBefore[1])).toFixed(2)} a second`);
+    const sound = await page.evaluate(() => window.kelvoxTest.audio());
+    console.log(`sound: ${sound.rate} Hz, lead 30 ms + reported base latency ${(sound.baseLatency * 1000).toFixed(1)} ms` +
+      ` + output latency ${(sound.outputLatency * 1000).toFixed(1)} ms`);
+  } finally {
+    await site.close();
+  }
+}
+
+// Moves the menu's highlight to the line with text.
+async function moveTo(page, text) {
+  for (let i = 0; i < 10; i++) {
+    const rows = await menuRows(page, text);
+    if (rows.highlighted === rows.found) {
+      return;
+    }
+    await page.keyboard.press(rows.highlighted < rows.found ? 'ArrowDown' : 'ArrowUp');
+    await pause(150);
+  }
+}
+
+run().catch((error) => {
+  console.error(error.stack);
+  process.exit(1);
+});

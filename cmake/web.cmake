@@ -1,0 +1,63 @@
+# The web page from the native build: Emscripten builds it as a project of its own into
+# KELVOX_WEB_SITE_DIR, with the shape files made here, and headless Chromium tests it.
+find_program(KELVOX_EMCMAKE emcmake)
+find_program(KELVOX_EM_CONFIG em-config)
+find_program(KELVOX_NODE NAMES node nodejs)
+find_program(KELVOX_NPM npm)
+find_program(KELVOX_CHROMIUM chromium)
+if(NOT KELVOX_EMCMAKE OR NOT KELVOX_EM_CONFIG)
+  message(WARNING "No emscripten: the web page is not built or tested (scripts/install-deps)")
+  return()
+endif()
+
+set(KELVOX_WEB_SITE_DIR ${CMAKE_BINARY_DIR}/site)
+# Debian's node modules for Emscripten's optimizer, when node itself comes from elsewhere.
+set(KELVOX_EM_ENV NODE_PATH=/usr/share/nodejs)
+# Emscripten builds its libraries into its cache on first use; where the installed cache cannot
+# be written, the build folder keeps one of its own (a cold one takes a few minutes).
+execute_process(COMMAND ${KELVOX_EM_CONFIG} CACHE OUTPUT_VARIABLE KELVOX_EM_SYSTEM_CACHE
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+execute_process(COMMAND test -w ${KELVOX_EM_SYSTEM_CACHE} RESULT_VARIABLE KELVOX_EM_CACHE_LOCKED)
+if(KELVOX_EM_CACHE_LOCKED)
+  list(APPEND KELVOX_EM_ENV EM_CACHE=${CMAKE_BINARY_DIR}/emscripten-cache EM_FROZEN_CACHE=)
+endif()
+list(JOIN KELVOX_EM_ENV "|" KELVOX_EM_ENV_ITEMS)
+
+include(ExternalProject)
+ExternalProject_Add(kelvox_web
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}
+  BINARY_DIR ${CMAKE_BINARY_DIR}/web
+  LIST_SEPARATOR |
+  CONFIGURE_COMMAND ${CMAKE_COMMAND} -E env ${KELVOX_EM_ENV_ITEMS} ${KELVOX_EMCMAKE} ${CMAKE_COMMAND}
+                    -S <SOURCE_DIR> -B <BINARY_DIR> -G ${CMAKE_GENERATOR}
+                    -DCMAKE_BUILD_TYPE=Release -DKELVOX_WERROR=${KELVOX_WERROR}
+                    -DKELVOX_EM_ENV=${KELVOX_EM_ENV_ITEMS}
+                    -DKELVOX_SHAPE_DIR=${KELVOX_DATA_DIR}
+                    -DKELVOX_WEB_SITE_DIR=${KELVOX_WEB_SITE_DIR}
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON
+  DEPENDS kelvox_shape_files)
+
+if(NOT KELVOX_NODE OR NOT KELVOX_NPM OR NOT KELVOX_CHROMIUM)
+  message(WARNING "No node, npm or chromium: the web page is built but not tested")
+  return()
+endif()
+# puppeteer-core from npm into the build folder; it drives the installed chromium.
+set(KELVOX_WEB_TEST_DIR ${CMAKE_BINARY_DIR}/web-test)
+set(KELVOX_PUPPETEER ${KELVOX_WEB_TEST_DIR}/node_modules/puppeteer-core/package.json)
+add_custom_command(
+  OUTPUT ${KELVOX_PUPPETEER}
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/tests/web/package.json
+          ${KELVOX_WEB_TEST_DIR}/package.json
+  COMMAND ${CMAKE_COMMAND} -E env PUPPETEER_SKIP_DOWNLOAD=1 ${KELVOX_NPM} install --prefix
+          ${KELVOX_WEB_TEST_DIR} --no-audit --no-fund --ignore-scripts --loglevel=error
+  COMMAND ${CMAKE_COMMAND} -E touch ${KELVOX_PUPPETEER}
+  DEPENDS ${PROJECT_SOURCE_DIR}/tests/web/package.json
+  COMMENT "Installing puppeteer-core for the page's test"
+  VERBATIM)
+add_custom_target(kelvox_web_test_tools ALL DEPENDS ${KELVOX_PUPPETEER})
+
+add_test(NAME web_page COMMAND ${KELVOX_NODE} ${PROJECT_SOURCE_DIR}/tests/web/page_test.js)
+set_tests_properties(web_page PROPERTIES
+  TIMEOUT 300
+  ENVIRONMENT "NODE_PATH=${KELVOX_WEB_TEST_DIR}/node_modules;KELVOX_SITE_DIR=${KELVOX_WEB_SITE_DIR};KELVOX_CHROMIUM=${KELVOX_CHROMIUM};KELVOX_SHOTS_DIR=${KELVOX_WEB_TEST_DIR}/shots")

@@ -1,0 +1,33 @@
+// The page around the program: its clock, its sleep, its canvas, its audio and its gamepads.
+// The one place the C++ side calls into the browser; each call is a line of the page's script.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gameport.h"
+
+namespace web::page {
+
+// The page's monotonic clock, in nanoseconds.
+std::int64_t now_ns();
+// Lets the browser run for about duration_ns (its timers round up to a few milliseconds); ends
+// early, and returns true, when a key or a gamepad brings input for the program.
+bool sleep_ns(std::int64_t duration_ns);
+// Asks for the picture at the next animation frame.
+void picture_changed();
+
+// The sample rate of the running audio output; 0 while there is none.
+int audio_rate_hz();
+// The output's sample that is being made about now: samples handed over for later ones play.
+double audio_frame_now();
+// Hands samples to the output, the first to be played as its sample first_frame.
+void audio_samples(const float* samples, int count, double first_frame);
+
+// Joystick A from the page's first gamepad; false, and the state untouched, when it has none
+// connected.
+bool read_gamepad(pc::JoystickState& state);
+
+// The program has ended with status.
+void program_ended(int status);
+
+} // namespace web::page

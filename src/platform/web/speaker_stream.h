@@ -1,0 +1,40 @@
+// The speaker's sound for the page's audio output: the band-limited square wave made here, a
+// fixed lead ahead of the output's clock, and handed over in short runs of samples.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/sdl/square_wave.h"
+
+namespace web {
+
+class SpeakerStream {
+  public:
+    // From the change's stamp to the output playing it: the output's own latency comes on top.
+    static constexpr std::int64_t LEAD_NS = 30'000'000;
+    // How often samples are made while the speaker sounds: well within the lead.
+    static constexpr std::int64_t PUMP_INTERVAL_NS = 8'000'000;
+
+    // The speaker turns on at tone_hz (or changes to it) or off, at page time at_ns; at_ns - now_ns
+    // is how far ahead of the page's clock the change lies.
+    void change(std::int64_t at_ns, std::int64_t now_ns, bool on, double tone_hz);
+    // Makes and hands over the samples up to the lead.
+    void pump();
+    // True while samples must still be made: the speaker sounds or a step is dying away.
+    bool sounding() const;
+
+  private:
+    bool open();
+    void catch_up(double frame_now);
+
+    int rate_hz_ = 0;
+    std::unique_ptr<sdl::SquareWave> wave_;
+    double base_frame_ = 0.0; // the output's sample that the wave's sample 0 is played as
+    bool on_ = false;
+    double quiet_from_ = 0.0; // the wave's sample from which it is silent again
+    std::vector<float> samples_;
+};
+
+} // namespace web

@@ -1,0 +1,53 @@
+// The browser behind the emulated PC: waits on the page's clock while the page runs, the picture
+// on the page's canvas, the speaker on its audio output and joystick A from its gamepad.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/backend.h"
+#include "platform/display.h"
+#include "platform/web/speaker_stream.h"
+
+namespace web {
+
+class WebBackend : public pc::Backend {
+  public:
+    WebBackend();
+
+    bool has_adapter(pc::Adapter adapter) override;
+    void wait_until(pc::Nanoseconds deadline) override;
+    void poll_input() override;
+    void speaker_event(const pc::SpeakerEvent& event) override;
+
+    // The page's animation frame: the screen as RGBA bytes, row by row, when it looks different
+    // from the picture taken last; null when it does not.
+    const pc::Frame* take_picture();
+
+  private:
+    std::int64_t page_time_of(pc::Nanoseconds emulated) const;
+    // The page's clock, read afresh, and the emulated time it had reached when read last.
+    std::int64_t read_page_clock();
+    pc::Nanoseconds emulated_seen() const;
+    void look_around(std::int64_t now);
+    bool may_run_ahead(pc::Nanoseconds until) const;
+    std::int64_t meet_page();
+    std::int64_t wake_time(std::int64_t now, std::int64_t target) const;
+
+    // Emulated time anchor_emulated_ happened at page time anchor_page_.
+    std::int64_t anchor_page_;
+    pc::Nanoseconds anchor_emulated_;
+    std::int64_t seen_page_;
+
+    std::uint64_t seen_generation_ = 0;
+    std::uint64_t taken_generation_ = 0;
+    std::int64_t next_cursor_look_ = 0;
+    pc::Frame captured_;
+    pc::Frame picture_; // RGBA; width 0 before the first
+
+    std::int64_t next_gamepad_look_ = 0;
+    bool gamepad_connected_ = false;
+    std::int64_t next_speaker_pump_ = 0;
+    SpeakerStream speaker_;
+};
+
+} // namespace web

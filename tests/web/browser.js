@@ -1,0 +1,100 @@
+// The site served on 127.0.0.1 and headless Chromium opened on it, for the page's test and its
+// benchmark. Chromium is the installed one; puppeteer-core downloads nothing.
+'use strict';
+
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+const MIME = {
+  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.svg': 'image/svg+xml',
+};
+
+class Failure extends Error {}
+
+function serve(dir) {
+  const root = path.resolve(dir);
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).slice(1) || 'index.html';
+    const file = path.join(root, path.normalize(name));
+    if (!file.startsWith(root) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': MIME[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// The site at base, and a browser with a fresh profile and the given window; close() ends both.
+async function openSite(siteDir, { viewport = { width: 1024, height: 768 }, extraArgs = [] } = {}) {
+  if (!siteDir || !fs.existsSync(path.join(siteDir, 'index.html'))) {
+    throw new Failure('no site in ' + siteDir);
+  }
+  const server = await serve(siteDir);
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kelvox-chromium-'));
+  // No network: nothing in the background, no updates, no sync.
+  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', ...extraArgs];
+  if (process.getuid && process.getuid() === 0) {
+    args.push('--no-sandbox');
+  }
+  const browser = await puppeteer.launch({
+    executablePath: process.env.KELVOX_CHROMIUM || '/usr/bin/chromium',
+    headless: true, userDataDir: profile, args, defaultViewport: viewport,
+  });
+  return {
+    base: 'http://127.0.0.1:' + server.address().port + '/',
+    browser,
+    async close() {
+      await browser.close();
+      server.close();
+      fs.rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+async function until(what, check, timeoutMs = 20000, stepMs = 50) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await check();
+    if (value) {
+      return value;
+    }
+    if (Date.now() > end) {
+      throw new Failure('timed out waiting until ' + what);
+    }
+    await new Promise((resolve) => setTimeout(resolve, stepMs));
+  }
+}
+
+// The menu's highlight is yellow on red: the background bits of the attribute.
+const HIGHLIGHT_BACKGROUND = 4;
+
+// Row (1-based) of the highlighted menu line and the row of the line holding text (0: none).
+function menuRows(page, text) {
+  return page.evaluate((wanted, highlight) => {
+    const lines = window.kelvoxTest.text().split('\n');
+    let highlighted = 0;
+    let found = 0;
+    lines.forEach((line, i) => {
+      const col = line.search(/\S/) + 1;
+      if (col > 0 && ((window.kelvoxTest.attribute(col, i + 1) >> 4) & 7) === highlight) {
+        highlighted = i + 1;
+      }
+      if (line.includes(wanted)) {
+        found = i + 1;
+      }
+    });
+    return { highlighted, found };
+  }, text, HIGHLIGHT_BACKGROUND);
+}
+
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+module.exports = { Failure, openSite, until, pause, menuRows };
