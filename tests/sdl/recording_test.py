@@ -18,6 +18,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import xvfb  # noqa: E402
+
 NAME = "Zed"
 TOP_ENTRY_BYTES = 30
 TOP_NAME_BYTES = 20
@@ -76,18 +79,13 @@ def start_xvfb(base):
     """An X server of the test's own; its cookie keeps out the key events of other programs
     that look for a display by number."""
     auth = os.path.join(base, "xauthority")
+    open(auth, "w").close()
     cookie = subprocess.run(["mcookie"], capture_output=True, text=True, check=True).stdout.strip()
     subprocess.run(["xauth", "-q", "-f", auth, "add", ":0", ".", cookie], check=True)
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-auth", auth, "-screen", "0",
-                             "1024x768x24", "-nolisten", "tcp"], pass_fds=[write_end],
-                            stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as f:
-        display = ":" + f.readline().strip()
+    server, display = xvfb.start("1024x768x24", auth=auth)
     subprocess.run(["xauth", "-q", "-f", auth, "add", display, ".", cookie], check=True)
     os.environ["XAUTHORITY"] = auth
-    return xvfb, display
+    return server, display
 
 
 def prepare(folder, data_dir, top_forty):
