@@ -1,26 +1,12 @@
 // How long capturing the screen and drawing a board of images take on the host: the window
 // backend captures every frame it shows, and a game tick redraws cells with putimage.
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
 #include "platform/display.h"
 #include "platform/graphics.h"
 #include "platform/textscreen.h"
-
-namespace {
-
-template <typename Fn> double microseconds_each(int repeats, Fn fn) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < repeats; ++i) {
-        fn();
-    }
-    const std::chrono::duration<double, std::micro> spent =
-        std::chrono::steady_clock::now() - start;
-    return spent.count() / repeats;
-}
-
-} // namespace
+#include "time_each.h"
 
 int main() {
     constexpr int REPEATS = 200;

@@ -1,9 +1,10 @@
 // What the monitor shows: the text screen in its font with the cursor, the graphics page, PNGs.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,9 +104,24 @@ TEST_F(Display, GraphicsModeShowsTheVisualPageThroughThePalette) {
     EXPECT_EQ(at(frame, 4, 3), 0x000000u);
 }
 
-std::uint32_t be32(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return std::uint32_t(b[at]) << 24 | std::uint32_t(b[at + 1]) << 16 |
-           std::uint32_t(b[at + 2]) << 8 | std::uint32_t(b[at + 3]);
+// The file as libpng reads it back: RGBA pixels, 0xAARRGGBB, or nothing if it is no PNG.
+struct ReadBack {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> argb;
+};
+
+std::optional<ReadBack> read_png(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0)
+        return std::nullopt;
+    image.format = PNG_FORMAT_BGRA; // little-endian words 0xAARRGGBB
+    ReadBack back{int(image.width), int(image.height), {}};
+    back.argb.resize(std::size_t(image.width) * image.height);
+    if (png_image_finish_read(&image, nullptr, back.argb.data(), 0, nullptr) == 0)
+        return std::nullopt;
+    return back;
 }
 
 TEST_F(Display, PngHoldsTheFramePixels) {
@@ -114,32 +130,51 @@ TEST_F(Display, PngHoldsTheFramePixels) {
     frame.height = 2;
     frame.pixels = {0xFF0000, 0x00FF00, 0x0000FF, 0x123456, 0xFFFFFF, 0x000000};
     const std::string path = ::testing::TempDir() + "display_test.png";
+    struct Case {
+        const char* name;
+        pc::PngLook look;
+        std::vector<std::uint32_t> argb;
+    };
+    const std::vector<Case> cases = {
+        {"opaque", {}, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF123456, 0xFFFFFFFF, 0xFF000000}},
+        {"white transparent",
+         {.transparent_rgb = 0xFFFFFF},
+         {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF123456, 0x00000000, 0xFF000000}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(pc::write_png(path, frame, c.look)) << c.name;
+        EXPECT_FALSE(std::ifstream(path + ".new")) << c.name << ": the partial file is left";
+        const auto back = read_png(path);
+        std::remove(path.c_str());
+        ASSERT_TRUE(back) << c.name;
+        EXPECT_EQ(back->width, 3) << c.name;
+        EXPECT_EQ(back->height, 2) << c.name;
+        for (std::size_t i = 0; i < c.argb.size(); ++i) {
+            const std::uint32_t alpha = back->argb[i] >> 24;
+            // A transparent pixel's colour means nothing.
+            EXPECT_EQ(alpha == 0 ? 0 : back->argb[i], c.argb[i]) << c.name << ", pixel " << i;
+        }
+    }
+}
+
+// A screen of a few colours is compressed: an EGA picture of bars is far below its raw size.
+TEST_F(Display, PngIsCompressed) {
+    pc::Frame frame;
+    frame.width = 640;
+    frame.height = 350;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x)
+            frame.pixels.push_back((x / 40 + y / 25) % 2 == 0 ? 0x0000AA : 0xFFFF55);
+    const std::string path = ::testing::TempDir() + "display_test_bars.png";
     ASSERT_TRUE(pc::write_png(path, frame));
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> png{std::istreambuf_iterator<char>(in), {}};
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const auto size = std::size_t(in.tellg());
+    const auto back = read_png(path);
     std::remove(path.c_str());
-
-    const std::vector<std::uint8_t> signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    ASSERT_GT(png.size(), 33u);
-    EXPECT_EQ(std::vector<std::uint8_t>(png.begin(), png.begin() + 8), signature);
-    EXPECT_EQ(be32(png, 8), 13u) << "IHDR length";
-    EXPECT_EQ(std::string(png.begin() + 12, png.begin() + 16), "IHDR");
-    EXPECT_EQ(be32(png, 16), 3u);
-    EXPECT_EQ(be32(png, 20), 2u);
-    EXPECT_EQ(png[24], 8) << "bit depth";
-    EXPECT_EQ(png[25], 2) << "RGB";
-    EXPECT_EQ(be32(png, 29), 0x1216F14Du) << "crc32 of the IHDR chunk";
-
-    // IDAT: zlib header, one stored block, the rows with filter byte 0.
-    EXPECT_EQ(std::string(png.begin() + 37, png.begin() + 41), "IDAT");
-    const std::size_t data = 41 + 2 + 5;
-    const std::vector<std::uint8_t> rows = {0, 0xFF, 0,    0,    0,    0xFF, 0,    0, 0, 0xFF,
-                                            0, 0x12, 0x34, 0x56, 0xFF, 0xFF, 0xFF, 0, 0, 0};
-    EXPECT_EQ(png[41 + 2], 1) << "final stored block";
-    EXPECT_EQ(
-        std::vector<std::uint8_t>(png.begin() + long(data), png.begin() + long(data + rows.size())),
-        rows);
-    EXPECT_EQ(std::string(png.end() - 8, png.end() - 4), "IEND");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->argb[0], 0xFF0000AAu);
+    EXPECT_EQ(back->argb[40], 0xFFFFFF55u);
+    EXPECT_LT(size, 640u * 350u * 3u / 100u) << "bytes for a picture of bars";
 }
 
 TEST_F(Display, PngRefusesAnUnwritablePathOrAnEmptyFrame) {

@@ -2,13 +2,18 @@
 
 #include "base/globals.h"
 #include "base/screen_mode.h"
+#include "files/file_places.h"
 #include "platform/disk.h"
 #include "platform/failure_report.h"
 #include "platform/process.h"
 #include "platform/textscreen.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +31,22 @@ constexpr ShapeFileName CGA_SHAPE_FILE{"kelvox.cga", "Kelvox.CGA"};
 [[noreturn]] void stop_without_shapes(const std::string& message) {
     shut_graphics();
     dos::printf("%s", message.c_str());
+    dos::exit(EXIT_NO_SHAPE_FILE);
+}
+
+// The game's message stays as it was; the host's user also learns where the file was sought.
+[[noreturn]] void stop_unfound(const ShapeFileName& name, const std::vector<std::string>& folders) {
+    std::string where;
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        where += (i == 0 ? "" : i + 1 == folders.size() ? " and " : ", ") + folders[i];
+    }
+    shut_graphics();
+    dos::printf("Can't locate Shape File: %s", name.shown);
+    // On a terminal the line below would run on from the message, which ends no line.
+    if (isatty(STDOUT_FILENO) != 0) {
+        std::fputs("\n", stdout);
+    }
+    pc::report_failure(std::string("looked for ") + name.on_disk + " in " + where);
     dos::exit(EXIT_NO_SHAPE_FILE);
 }
 
@@ -48,11 +69,14 @@ void load_shape_file() {
                                                       SHAPE_BUFFER_BYTES);
     }
     const ShapeFileName& name = adapter == ADAPTER_CGA ? CGA_SHAPE_FILE : EGA_SHAPE_FILE;
+    const ShapeFileSearch search = settle_file_places(name.on_disk);
+    if (!search.path)
+        stop_unfound(name, search.looked_in);
     std::string bytes;
-    const pc::DiskResult result = pc::read_disk_file(name.on_disk, SHAPE_FILE_BYTES, bytes);
+    const pc::DiskResult result = pc::read_disk_file(search.path->c_str(), SHAPE_FILE_BYTES, bytes);
     if (!result) {
         if (!result.missing())
-            pc::report_failure(std::string("cannot read ") + name.on_disk + ": " + result.why());
+            pc::report_failure("cannot read " + *search.path + ": " + result.why());
         stop_without_shapes(std::string("Can't locate Shape File: ") + name.shown);
     }
     if (!read_shape_records(bytes))

@@ -3,6 +3,14 @@
 
 namespace pc {
 
+std::optional<std::string> Backend::environment(const std::string&) {
+    return std::nullopt;
+}
+
+std::string Backend::program_folder() {
+    return {};
+}
+
 namespace {
 
 // Both adapters, no input, no sound: time simply jumps to each deadline.

@@ -1,6 +1,9 @@
 // The seam between the emulated PC and the host: one backend is installed per run.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "platform/clock.h"
 #include "platform/process.h"
 #include "platform/speaker.h"
@@ -21,6 +24,12 @@ class Backend {
     virtual void poll_input() = 0;
     // A speaker change, stamped with emulated time; events arrive in time order.
     virtual void speaker_event(const SpeakerEvent& event) = 0;
+    // The host's environment variable name; nothing when it is unset or the host keeps none
+    // from the program (the default: the simulator's runs depend on nothing outside them).
+    virtual std::optional<std::string> environment(const std::string& name);
+    // The absolute folder the program's executable lies in; empty when the host does not say
+    // (the default).
+    virtual std::string program_folder();
 };
 
 // The installed backend; there is always one (a silent, inputless one until another is set).

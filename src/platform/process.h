@@ -1,12 +1,18 @@
 // The program's entry and its end, as the run-time library's exit does.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 // Runs the whole program on the installed backend with these command-line words (the program's
 // own name not among them); returns the exit status. Defined by the program above the PC.
 int kelvox_main(const std::vector<std::string>& words);
+
+// Answers the host's command-line options before the PC starts (no window opens for them):
+// --help and --version, and any other word beginning with '-' as a usage error. Returns the
+// exit status to end with, or nothing when the program is to run. Defined by the program too.
+std::optional<int> kelvox_command_line(const std::vector<std::string>& words);
 
 namespace pc {
 // Thrown to end the program from anywhere (exit, a closed window, the simulator's limit);

@@ -5,12 +5,14 @@ the host's NumLock off as many desktops start: the emulated NumLock must be on, 
 moves the highlight down as the Down arrow does. The menu is read from F12 screenshots."""
 import os
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
 import time
-import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import xvfb  # noqa: E402
+from png_file import Png  # noqa: E402
 
 START_TIMEOUT_S = 30.0
 SHOT_TIMEOUT_S = 10.0
@@ -21,41 +23,27 @@ LINE_WIDTH_COLS = 20
 CELL_WIDTH = 8
 CELL_HEIGHT = 14
 HIGHLIGHT_RGB = (0xAA, 0x00, 0x00)
+# The EGA text screen's pixels, which a screenshot shows on a 4:3 picture.
+SCREEN_W, SCREEN_H = 640, 350
 # The keypad's 2 key as the host sends it with its NumLock off. Asking xdotool for KP_2 instead
 # would make it press the NumLock key around it to reach that symbol.
 KEYPAD_2 = "KP_Down"
 
 
-def read_png(path):
-    """Width, height and rows of RGB triples of the PNGs kelvox writes (8-bit RGB, no filter)."""
-    with open(path, "rb") as f:
-        data = f.read()
-    pos, idat, width, height = 8, b"", 0, 0
-    while pos < len(data):
-        length, kind = struct.unpack_from(">I4s", data, pos)
-        body = data[pos + 8 : pos + 8 + length]
-        if kind == b"IHDR":
-            width, height = struct.unpack_from(">II", body)
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    raw = zlib.decompress(idat)
-    stride = 1 + 3 * width
-    rows = [raw[y * stride + 1 : (y + 1) * stride] for y in range(height)]
-    return width, height, rows
-
-
 def highlighted_line(path):
     """The menu line (1 to 7) whose cells' top scan line, which no glyph reaches, is all the
-    highlight's colour; None when no line is (the menu is not showing)."""
-    _, height, rows = read_png(path)
+    highlight's colour; None when no line is (the menu is not showing). The screen's pixels are
+    looked at in the middle of where the 4:3 screenshot shows them."""
+    shot = Png(path)
     left = (LINE_LEFT_COL - 1) * CELL_WIDTH
     right = left + LINE_WIDTH_COLS * CELL_WIDTH
     for line in range(1, 8):
         y = (FIRST_LINE_ROW + line - 2) * CELL_HEIGHT
-        if y >= height:
+        if y >= SCREEN_H:
             return None
-        if all(tuple(rows[y][3 * x : 3 * x + 3]) == HIGHLIGHT_RGB for x in range(left, right)):
+        shot_y = int((y + 0.5) * shot.height / SCREEN_H)
+        if all(shot.rgb(int((x + 0.5) * shot.width / SCREEN_W), shot_y) == HIGHLIGHT_RGB
+               for x in range(left, right)):
             return line
     return None
 
@@ -114,13 +102,7 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         for name in ("kelvox.ega", "kelvox.cga"):
             shutil.copy(os.path.join(data_dir, name), folder)
-        read_fd, write_fd = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-                                 "1024x768x24", "-nolisten", "tcp"], pass_fds=(write_fd,),
-                                stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        display = ":" + os.read(read_fd, 64).decode().strip()
-        os.close(read_fd)
+        server, display = xvfb.start("1024x768x24")
         window = Window(display, folder)
         env = dict(window.env, SDL_AUDIODRIVER="dummy")
         program = subprocess.Popen([kelvox, "EGA"], cwd=folder, env=env,
@@ -156,8 +138,8 @@ def main():
             except subprocess.TimeoutExpired:
                 program.kill()
                 program.wait()
-            xvfb.terminate()
-            xvfb.wait()
+            server.terminate()
+            server.wait()
 
     for failure in failures:
         print("FAIL:", failure)

@@ -17,7 +17,11 @@ TITLE_SECONDS = 60
 STEP_SECONDS = 20
 SAVE_SECONDS = 10
 # Pixels of the text screen's colours in a 64x48 sample of the X screen.
-BLUE, GREEN, GREY, RED = "#0000AA", "#00AA00", "#AAAAAA", "#AA0000"
+BLUE, GREEN, GREY, RED, YELLOW = "#0000AA", "#00AA00", "#AAAAAA", "#AA0000", "#FFFF55"
+# Ctrl and Alt are held again when the Top Forty has not shown within this long: a busy host
+# may have missed the first hold between two ticks.
+TRY_SECONDS = 6
+TRIES = 3
 
 
 def colour_counts(display):
@@ -35,6 +39,11 @@ def colour_counts(display):
 
 def menu_shown(counts):
     return counts.get(BLUE, 0) > 600 and counts.get(GREEN, 0) > 10
+
+
+def game_shown(counts):
+    """The game's graphics screen: its yellow status bar, and no text screen's blue."""
+    return counts.get(BLUE, 0) < 300 and counts.get(YELLOW, 0) >= 8
 
 
 def top_forty_shown(counts):
@@ -58,7 +67,8 @@ def wait_for(display, shown, seconds, nudge=None):
 
 
 def entry_table(name):
-    return "".join("%20s%3d%7lu" % ("%s%02d" % (name, i), 1, 5) for i in range(40))
+    """Forty entries of score 0: a game ended after its first tick still takes place 1."""
+    return "".join("%20s%3d%7lu" % ("%s%02d" % (name, i), 1, 0) for i in range(40))
 
 
 def start_x_server():
@@ -104,13 +114,17 @@ def run(name, end_it, extra_env, results):
             time.sleep(0.15)
         time.sleep(0.5)
         key("Return")
-        if not wait_for(display, lambda counts: not menu_shown(counts), STEP_SECONDS):
+        if not wait_for(display, game_shown, STEP_SECONDS):
             raise RuntimeError("the game never started")
         time.sleep(2)  # a few ticks of play
-        xdotool(display, "keydown", "--window", window, "ctrl", "alt")
-        shown = wait_for(display, top_forty_shown, STEP_SECONDS)
-        xdotool(display, "keyup", "--window", window, "ctrl", "alt")
-        if not shown:
+
+        def quit_game():
+            xdotool(display, "keydown", "--window", window, "ctrl", "alt")
+            shown = wait_for(display, top_forty_shown, TRY_SECONDS)
+            xdotool(display, "keyup", "--window", window, "ctrl", "alt")
+            return shown
+
+        if not any(quit_game() for _ in range(TRIES)):
             raise RuntimeError("the Top Forty's name entry never showed")
         time.sleep(0.5)
         xdotool(display, "type", "--window", window, name)

@@ -3,6 +3,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +26,50 @@ namespace {
 // The window's thread looks at the host's events this often, and at once when a picture comes.
 // SDL's own event wait would poll every millisecond under some drivers and with a joystick.
 constexpr std::chrono::milliseconds EVENT_LOOK_INTERVAL{4};
+
+bool named(const char* variable) {
+    const char* value = SDL_getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
+// Left to itself SDL settles for its invisible offscreen video when no display answers, and its
+// Wayland probe prints to the terminal even without a compositor: only the displays named in
+// the environment are tried, unless the user chose a driver by SDL_VIDEODRIVER (the tests do).
+bool open_real_video() {
+    if (!named("SDL_VIDEODRIVER")) {
+        std::string drivers;
+        if (named("DISPLAY")) {
+            drivers = "x11";
+        }
+        if (named("WAYLAND_DISPLAY")) {
+            drivers += drivers.empty() ? "wayland" : ",wayland";
+        }
+        if (drivers.empty()) {
+            return false;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+// One line naming the display that could not be opened, or saying that none was named.
+void report_no_display() {
+    if (!named("DISPLAY") && !named("WAYLAND_DISPLAY")) {
+        std::fputs(
+            "kelvox: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset)\n",
+            stderr);
+        return;
+    }
+    std::string displays;
+    if (named("DISPLAY")) {
+        displays = std::string("X display ") + SDL_getenv("DISPLAY");
+    }
+    if (named("WAYLAND_DISPLAY")) {
+        displays += (displays.empty() ? "" : " or ") + std::string("Wayland display ") +
+                    SDL_getenv("WAYLAND_DISPLAY");
+    }
+    std::fprintf(stderr, "kelvox: cannot open a window on %s\n", displays.c_str());
+}
 
 // Alt+Enter and F11 toggle full screen, F12 takes a screenshot; the program never sees them.
 bool window_key(const SDL_KeyboardEvent& key, sdl::Presenter& presenter) {
@@ -88,24 +134,32 @@ void handle(const SDL_Event& event, Window& window) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> words(argv + 1, argv + argc);
-    // Without SDL's events no window opens either, and the program reports the missing adapter.
+    if (const std::optional<int> answered = kelvox_command_line(words)) {
+        return *answered;
+    }
     SDL_Init(SDL_INIT_EVENTS);
-    int status = 0;
+    constexpr int EXIT_NO_DISPLAY = 1;
+    int status = EXIT_NO_DISPLAY;
+    if (!open_real_video()) {
+        report_no_display();
+        SDL_Quit();
+        return status;
+    }
     {
-        sdl::HostInputQueue input;
-        sdl::AudioOutput audio;
-        const bool sound = audio.open();
-        if (!sound) {
-            pc::report_failure(std::string("no audio device: ") + SDL_GetError());
-        }
         sdl::Presenter presenter;
         const bool window_open = presenter.open();
-        sdl::FrameMailbox frames;
-        sdl::SdlBackend backend(input, sound ? &audio : nullptr, window_open ? &frames : nullptr);
-        pc::install_backend(&backend);
         if (!window_open) {
-            status = kelvox_main(words); // ends at the adapter choice
+            report_no_display();
         } else {
+            sdl::HostInputQueue input;
+            sdl::AudioOutput audio;
+            const bool sound = audio.open();
+            if (!sound) {
+                pc::report_failure(std::string("no audio device: ") + SDL_GetError());
+            }
+            sdl::FrameMailbox frames;
+            sdl::SdlBackend backend(input, sound ? &audio : nullptr, &frames);
+            pc::install_backend(&backend);
             sdl::Gamepad pad(input);
             pad.start();
             sdl::KeyboardEvents keys(input);
@@ -131,9 +185,10 @@ int main(int argc, char** argv) {
             } while (frames.wait_for(EVENT_LOOK_INTERVAL));
             program.join();
             status = program_status;
+            pc::install_backend(nullptr);
         }
-        pc::install_backend(nullptr);
     }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
     return status;
 }

@@ -27,6 +27,10 @@ Rect picture_rect(int window_w, int window_h) {
     return {(window_w - w) / 2, (window_h - h) / 2, w, h};
 }
 
+Rect monitor_size() {
+    return {0, 0, MONITOR_W, MONITOR_H};
+}
+
 Rect first_window_size(int desktop_w, int desktop_h) {
     const int scale = std::max(1, std::min(desktop_w * FIRST_WINDOW_PERCENT / 100 / MONITOR_W,
                                            desktop_h * FIRST_WINDOW_PERCENT / 100 / MONITOR_H));

@@ -17,6 +17,9 @@ Rect picture_rect(int window_w, int window_h);
 // A first window of a whole multiple of 640x480 that takes a good part of the desktop.
 Rect first_window_size(int desktop_w, int desktop_h);
 
+// The smallest window, and a screenshot's picture: the monitor's 640x480.
+Rect monitor_size();
+
 // Whole-number enlargement of a frame that stays within the picture on each axis (at least 1):
 // the picture is drawn sharp to that size first, so that only the last, partial step blends.
 int whole_scale(int picture, int frame);

@@ -8,6 +8,8 @@
 #include "platform/png_writer.h"
 #include "platform/sdl/picture_layout.h"
 #include "platform/sdl/presentation_path.h"
+#include "platform/sdl/screenshot.h"
+#include "platform/sdl/window_dress.h"
 
 namespace sdl {
 namespace {
@@ -33,8 +35,10 @@ bool Presenter::open() {
         desktop.h = 768;
     }
     const Rect size = first_window_size(desktop.w, desktop.h);
+    // Hidden until the renderer stands: making one may replace the window, a visible flash.
     window_ = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
-                               size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                               size.h,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) {
         return false;
     }
@@ -60,6 +64,8 @@ bool Presenter::open() {
             return false;
         }
     }
+    dress_window(window_);
+    SDL_ShowWindow(window_);
     redraw();
     return true;
 }
@@ -233,7 +239,7 @@ void Presenter::save_screenshot() {
     }
     if (next_screenshot_ <= LAST_SCREENSHOT_NUMBER) {
         pc::colour_frame(frame_, coloured_);
-        pc::write_png(screenshot_name(next_screenshot_++), coloured_);
+        pc::write_png(screenshot_name(next_screenshot_++), monitor_picture(coloured_));
     }
 }
 

@@ -23,7 +23,8 @@ class Presenter {
     void show(pc::IndexedFrame& frame);
     void redraw();
     void toggle_fullscreen();
-    // Writes the picture on screen as the next free kelvox-NNN.png in the current directory.
+    // Writes the picture as the window shows it, 1280x960, as the next free kelvox-NNN.png in
+    // the current directory (where the program keeps its files).
     void save_screenshot();
 
   private:

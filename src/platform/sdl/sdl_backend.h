@@ -29,6 +29,9 @@ class SdlBackend : public pc::Backend {
     void wait_until(pc::Nanoseconds deadline) override;
     void poll_input() override;
     void speaker_event(const pc::SpeakerEvent& event) override;
+    // The process's own environment and executable's folder (host_environment.cpp).
+    std::optional<std::string> environment(const std::string& name) override;
+    std::string program_folder() override;
 
     // Window's thread: the window was closed; the program ends at its next wait or poll.
     void request_close();

@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""`cmake --install` into a DESTDIR lays out the game as a packager expects, and what it lays out
+passes the desktop's own validators: desktop entry, AppStream metainfo, man page, icons.
+
+usage: install_tree_test.py SOURCE_DIR BUILD_DIR APP_ID"""
+import glob
+import gzip
+import os
+import subprocess
+import sys
+import tempfile
+
+from installed import Checks, Png, install
+
+ICON_SIZES = (16, 32, 48, 64, 128, 256)
+
+
+def run(*args, **kwargs):
+    return subprocess.run(args, capture_output=True, text=True, **kwargs)
+
+
+def main():
+    source_dir, build_dir, app_id = sys.argv[1:4]
+    checks = Checks()
+    with tempfile.TemporaryDirectory() as root:
+        prefix = install(build_dir, os.path.join(root, "dest"))
+        expected = ["bin/kelvox", "share/kelvox/kelvox.ega", "share/kelvox/kelvox.cga",
+                    "share/applications/%s.desktop" % app_id,
+                    "share/metainfo/%s.metainfo.xml" % app_id, "share/man/man6/kelvox.6.gz",
+                    "share/doc/kelvox/LICENSE", "share/doc/kelvox/LICENSE.fonts",
+                    "share/doc/kelvox/copyright",
+                    "share/doc/kelvox/README.md"]
+        expected += ["share/doc/kelvox/" + os.path.basename(doc)
+                     for doc in glob.glob(os.path.join(source_dir, "docs", "*.md"))]
+        expected += ["share/icons/hicolor/%dx%d/apps/%s.png" % (n, n, app_id) for n in ICON_SIZES]
+        for path in expected:
+            checks.expect(os.path.isfile(os.path.join(prefix, path)), "not installed: " + path)
+        found = sorted(os.path.relpath(os.path.join(d, f), prefix)
+                       for d, _, files in os.walk(prefix) for f in files)
+        checks.expect(sorted(expected) == found,
+                      "installed beyond the list: %s" % sorted(set(found) - set(expected)))
+        checks.expect(os.access(os.path.join(prefix, "bin/kelvox"), os.X_OK),
+                      "bin/kelvox is not executable")
+        for name in ("kelvox.ega", "kelvox.cga"):
+            with open(os.path.join(build_dir, "bin", name), "rb") as a, \
+                    open(os.path.join(prefix, "share/kelvox", name), "rb") as b:
+                checks.expect(a.read() == b.read(), "installed %s differs from the build's" % name)
+
+        desktop = os.path.join(prefix, "share/applications/%s.desktop" % app_id)
+        result = run("desktop-file-validate", desktop)
+        checks.expect(result.returncode == 0 and result.stdout.strip() == "",
+                      "desktop-file-validate: " + result.stdout + result.stderr)
+        with open(desktop) as f:
+            entry = f.read()
+        checks.expect("Categories=Game;ArcadeGame;" in entry, "desktop entry's categories")
+        checks.expect("Icon=%s\n" % app_id in entry, "desktop entry's icon")
+
+        metainfo = os.path.join(prefix, "share/metainfo/%s.metainfo.xml" % app_id)
+        result = run("appstreamcli", "validate", "--no-net", "--pedantic", metainfo)
+        print(result.stdout.strip())
+        checks.expect(result.returncode == 0, "appstreamcli validate: " + result.stdout)
+        with open(metainfo) as f:
+            meta = f.read()
+        for part in ("<caption>", "<content_rating", "<release ", app_id + ".desktop"):
+            checks.expect(part in meta, "metainfo lacks " + part)
+
+        with gzip.open(os.path.join(prefix, "share/man/man6/kelvox.6.gz"), "rt") as f:
+            page = f.read()
+        result = run("groff", "-man", "-ww", "-Tutf8", input=page)
+        checks.expect(result.returncode == 0 and result.stderr == "",
+                      "groff warns: " + result.stderr)
+        for section in ("COMMAND WORDS", "OPTIONS", "CONTROLS", "FILES", "ENVIRONMENT",
+                        "EXIT STATUS"):
+            checks.expect(".SH " + section in page, "man page lacks " + section)
+
+        for n in ICON_SIZES:
+            icon = Png(os.path.join(prefix, "share/icons/hicolor/%dx%d/apps/%s.png" % (n, n,
+                                                                                     app_id)))
+            checks.expect((icon.width, icon.height) == (n, n),
+                          "icon %d is %dx%d" % (n, icon.width, icon.height))
+            alpha = [px[3] for row in icon.rows for px in row]
+            checks.expect(alpha[0] == 0, "icon %d: the corner is not transparent" % n)
+            opaque = sum(1 for a in alpha if a == 255) / len(alpha)
+            checks.expect(0.2 < opaque < 0.9, "icon %d: %.0f%% opaque" % (n, 100 * opaque))
+    return checks.finish()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
