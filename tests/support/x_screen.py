@@ -1,23 +1,11 @@
-"""An X server of our own for real windows: Xvfb on a free display, its pixels read through
-libX11, keys and window sizes through xdotool."""
+"""A real X server's pixels read through libX11, and its windows' keys and sizes set through
+xdotool (the server itself from xvfb.start)."""
 import ctypes
 import os
 import subprocess
 
 ZPIXMAP = 2
 ALL_PLANES = 0xFFFFFFFF
-
-
-def start_xvfb(width, height):
-    """Starts Xvfb with one screen of width x height at 24 bits; returns it and its display."""
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (width, height),
-         "-nolisten", "tcp"], pass_fds=[write_end], stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as f:
-        number = f.readline().strip()
-    return server, ":" + number
 
 
 def xdotool(display, *words):
