@@ -16,8 +16,9 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "sdl"))
-from xvfb_session import Screen, start_xvfb, xdotool  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
+import xvfb  # noqa: E402
+from x_screen import Screen, xdotool  # noqa: E402
 
 # A 1920x1080 desktop gives kelvox's first window 1280x960, centred.
 SCREEN = (1920, 1080)
@@ -120,7 +121,7 @@ def main():
     parser.add_argument("--seconds", type=float, default=5.0, help="measured on each screen")
     parser.add_argument("--runs", type=int, default=2, help="runs of each path, interleaved")
     options = parser.parse_args()
-    server, display = start_xvfb(*SCREEN)
+    server, display = xvfb.start("%dx%dx24" % SCREEN)
     try:
         renderer = subprocess.run(["glxinfo", "-B"], env=dict(os.environ, DISPLAY=display),
                                   capture_output=True, text=True) if shutil.which("glxinfo") else None

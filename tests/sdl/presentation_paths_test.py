@@ -10,7 +10,9 @@ import sys
 import tempfile
 import time
 
-from xvfb_session import Screen, start_xvfb, xdotool
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import xvfb  # noqa: E402
+from x_screen import Screen, xdotool  # noqa: E402
 
 SCREEN = (1920, 1080)
 TITLE_SECONDS = 7.0
@@ -67,7 +69,7 @@ def compare(renderer, surface, size):
 
 def main():
     kelvox, data_dir = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    server, display = start_xvfb(*SCREEN)
+    server, display = xvfb.start("%dx%dx24" % SCREEN)
     try:
         renderer = shots(kelvox, data_dir, display, "renderer")
         surface = shots(kelvox, data_dir, display, "surface")

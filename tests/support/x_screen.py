@@ -1,20 +1,11 @@
-"""An X server of our own for real windows: Xvfb on a free display, its pixels read through
-libX11, keys and window sizes through xdotool."""
+"""A real X server's pixels read through libX11, and its windows' keys and sizes set through
+xdotool (the server itself from xvfb.start)."""
 import ctypes
 import os
 import subprocess
-import sys
-
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import xvfb  # noqa: E402
 
 ZPIXMAP = 2
 ALL_PLANES = 0xFFFFFFFF
-
-
-def start_xvfb(width, height):
-    """Starts Xvfb with one screen of width x height at 24 bits; returns it and its display."""
-    return xvfb.start("%dx%dx24" % (width, height))
 
 
 def xdotool(display, *words):
