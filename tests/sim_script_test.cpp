@@ -55,6 +55,36 @@ TEST(SimScript, ReadsEveryCommand) {
     EXPECT_EQ(script[14].command, sim::Command::CLOSE);
 }
 
+TEST(SimScript, ReadsTheRecordingCommands) {
+    auto script = sim::parse_script("at 5000 7\n"
+                                    "at 18446744073709551615\n"
+                                    "keycode 0 72\n"
+                                    "shift-state 33\n"
+                                    "stick off\n"
+                                    "stick 0.25 -1\n"
+                                    "until-game 2 900\n"
+                                    "until-game 3\n");
+    ASSERT_EQ(script.size(), 8u);
+    EXPECT_EQ(script[0].command, sim::Command::AT);
+    EXPECT_EQ(script[0].at_ns, 5000u);
+    EXPECT_EQ(script[0].look, 7u);
+    EXPECT_EQ(script[1].at_ns, 18446744073709551615u);
+    EXPECT_EQ(script[1].look, 0u) << "no look: the time alone";
+    EXPECT_EQ(script[2].command, sim::Command::KEYCODE);
+    EXPECT_EQ(script[2].ascii, 0);
+    EXPECT_EQ(script[2].scan, 72);
+    EXPECT_EQ(script[3].command, sim::Command::SHIFT_STATE);
+    EXPECT_EQ(script[3].number, 33);
+    EXPECT_EQ(script[4].command, sim::Command::STICK);
+    EXPECT_FALSE(script[4].connected);
+    EXPECT_TRUE(script[5].connected);
+    EXPECT_FLOAT_EQ(script[5].x, 0.25f);
+    EXPECT_EQ(script[6].command, sim::Command::UNTIL_GAME);
+    EXPECT_EQ(script[6].number, 2);
+    EXPECT_EQ(script[6].ms, 900u);
+    EXPECT_EQ(script[7].ms, sim::UNTIL_GAME_DEFAULT_MS);
+}
+
 TEST(SimScript, UntilTextWaitsAMinuteByDefault) {
     auto script = sim::parse_script("until-text \"Exit\"\n");
     ASSERT_EQ(script.size(), 1u);
@@ -95,6 +125,23 @@ TEST(SimScript, FaultsEndWithStatus125NamingTheLine) {
         {"wait 5\n\nuntil-text \"Never shown\" 100\n", 3},
         {"until-tick 3 50\n", 1},
         {"wait 1\nscreen no-such-dir/screen.txt\n", 2},
+        {"at\n", 1},
+        {"at 5 0\n", 1},
+        {"at 5 1 2\n", 1},
+        {"at -5\n", 1},
+        {"keycode 0\n", 1},
+        {"keycode 256 72\n", 1},
+        {"keycode 0 x\n", 1},
+        {"shift-state\n", 1},
+        {"shift-state 300\n", 1},
+        {"stick off 1\n", 1},
+        {"stick on\n", 1},
+        {"until-game 0\n", 1},
+        {"until-game two\n", 1},
+        {"until-game 2 50\n", 1},
+        {"wait 10\nat 5000000\n", 2},
+        {"at 5000000 1\n", 1},
+        {"# a look that does not come at its time\nat 0 100000\n", 2},
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(std::string("script: ") + c.script);
@@ -186,6 +233,108 @@ TEST(SimRun, ShotAndScreenCaptureTheVisibleScreen) {
         for (const std::string& row : rows)
             EXPECT_EQ(characters(row), 80u) << row;
     }
+}
+
+// From the title to the first tick of a game on the menu's play line.
+const std::string TO_GAME = "wait 20000\nkey Enter\nuntil-text \"Exit The Program\"\n"
+                            "key Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Enter\n";
+
+// The trace line of a tick of the latest game, or "" when there is none.
+std::string tick_line(const std::string& trace, int tick) {
+    std::string found;
+    for (const std::string& line : simtest::split_lines(trace)) {
+        if (line.rfind("{\"game\":", 0) == 0)
+            found.clear();
+        else if (line.rfind("{\"tick\":" + std::to_string(tick) + ",", 0) == 0)
+            found = line;
+    }
+    return found;
+}
+
+// Raw codes and a whole shift-state byte, as a recording gives them, steer the worm (going down
+// from the start) on the tick after them.
+TEST(SimRun, KeycodeAndShiftStateReachThePcAsGiven) {
+    struct InputCase {
+        const char* lines;
+        const char* direction_on_tick_4;
+    };
+    const InputCase cases[] = {
+        {"keycode 54 77\n", "\"dx\":1,\"dy\":0,"},           // '6' with KP6's scan code
+        {"keycode 52 75\n", "\"dx\":-1,\"dy\":0,"},          // '4'
+        {"keycode 0 75\n", "\"dx\":0,\"dy\":1,"},            // keypad 4 without NumLock: no digit
+        {"shift-state 0\nkey KP6\n", "\"dx\":0,\"dy\":1,"},  // NumLock off from the byte
+        {"shift-state 32\nkey KP6\n", "\"dx\":1,\"dy\":0,"}, // and on again
+    };
+    for (const InputCase& c : cases) {
+        SCOPED_TRACE(c.lines);
+        simtest::SimRun run = simtest::run_sim(
+            {.script = TO_GAME + "until-tick 3\n" + c.lines + "until-tick 4\nclose\n",
+             .words = {"QUIET"},
+             .trace = true,
+             .max_seconds = 120});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(tick_line(run.trace_text(), 4).find(c.direction_on_tick_4), std::string::npos)
+            << tick_line(run.trace_text(), 4);
+    }
+}
+
+// Ctrl and Alt in the shift-state byte end the game after the tick, and `at` lets the script go
+// on at an absolute time: the title's key at 20 s is the same run as after `wait 20000`.
+TEST(SimRun, AtWaitsForItsTimeAndShiftStateEndsTheGame) {
+    const std::string by_wait = TO_GAME + "until-tick 3\nshift-state 44\nuntil-text \"Exit\"\n"
+                                          "screen menu.txt\nclose\n";
+    std::string by_at = by_wait;
+    by_at.replace(0, std::string("wait 20000").size(), "at 20000000000");
+    simtest::SimRun waited = simtest::run_sim(
+        {.script = by_wait, .words = {"QUIET"}, .trace = true, .max_seconds = 120});
+    simtest::SimRun at =
+        simtest::run_sim({.script = by_at, .words = {"QUIET"}, .trace = true, .max_seconds = 120});
+    ASSERT_EQ(waited.status, 0) << waited.err;
+    ASSERT_EQ(at.status, 0) << at.err;
+    EXPECT_EQ(at.trace_text(), waited.trace_text());
+    EXPECT_EQ(tick_line(at.trace_text(), 4), "") << "the game ends after tick 3";
+    EXPECT_NE(at.file("menu.txt").find("Functions Menu"), std::string::npos);
+}
+
+// Between games until-tick looks at the game that ended; until-game waits for the next one, and
+// the ticks after it are the new game's.
+TEST(SimRun, UntilGameDrivesTwoWholeGamesInOneScript) {
+    const std::string first_game = TO_GAME + "until-tick 3\ndown Ctrl\ndown Alt\n"
+                                             "until-text \"Exit The Program\"\nup Ctrl\nup Alt\n";
+    struct BetweenCase {
+        const char* between;
+        int status;
+    };
+    const BetweenCase cases[] = {
+        {"until-tick 3 1\n", 0},     // met at once by the ended game
+        {"until-tick 4 100\n", 125}, // never: no game runs meanwhile
+        {"until-game 1 1\n", 0},     // the first game has started already
+        {"until-game 2 100\n", 125},
+    };
+    for (const BetweenCase& c : cases) {
+        SCOPED_TRACE(c.between);
+        simtest::SimRun run = simtest::run_sim(
+            {.script = first_game + c.between + "close\n", .words = {"QUIET"}, .max_seconds = 120});
+        EXPECT_EQ(run.status, c.status) << run.err;
+    }
+
+    simtest::SimRun run = simtest::run_sim(
+        {.script = first_game + "key Enter\nuntil-game 2\nkey KP6\nuntil-tick 2\ndown Ctrl\n"
+                                "down Alt\nuntil-text \"Exit The Program\"\nclose\n",
+         .words = {"QUIET"},
+         .trace = true,
+         .max_seconds = 120});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> games;
+    for (const std::string& line : simtest::split_lines(run.trace_text())) {
+        if (line.rfind("{\"game\":", 0) == 0)
+            games.push_back(line.substr(0, line.find(',')));
+    }
+    EXPECT_EQ(games, (std::vector<std::string>{"{\"game\":1", "{\"game\":2"}));
+    // Steered right before its first tick, the second game's worm leaves the start column.
+    EXPECT_NE(tick_line(run.trace_text(), 1).find("\"col\":13,\"row\":8,"), std::string::npos)
+        << tick_line(run.trace_text(), 1);
+    EXPECT_EQ(tick_line(run.trace_text(), 3), "") << "the second game ends after tick 2";
 }
 
 } // namespace

@@ -17,10 +17,11 @@ class Backend {
     virtual ~Backend() = default;
     // Whether the machine can show this adapter's graphics mode.
     virtual bool has_adapter(Adapter adapter) = 0;
-    // Blocks until emulated time reaches deadline, feeding host input into the emulated PC as
-    // it arrives; now_ns() equals deadline on return. May throw ProgramExit.
+    // Blocks until emulated time reaches deadline; now_ns() equals deadline on return. The wait
+    // is followed by a look at input, so host input waits for it. May throw ProgramExit.
     virtual void wait_until(Nanoseconds deadline) = 0;
-    // Feeds host input that has arrived into the emulated PC, without waiting.
+    // A look at input (input_watch.h): feeds host input that has arrived into the emulated PC,
+    // without waiting. May throw ProgramExit.
     virtual void poll_input() = 0;
     // A speaker change, stamped with emulated time; events arrive in time order.
     virtual void speaker_event(const SpeakerEvent& event) = 0;

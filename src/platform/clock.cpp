@@ -2,6 +2,7 @@
 #include "platform/clock.h"
 
 #include "platform/backend.h"
+#include "platform/input_watch.h"
 
 namespace pc {
 
@@ -23,6 +24,7 @@ void charge_ns(Nanoseconds cost) {
 void wait_until_ns(Nanoseconds deadline) {
     backend().wait_until(deadline);
     advance_clock_to(deadline);
+    look_at_input();
 }
 
 void advance_clock_to(Nanoseconds t) {

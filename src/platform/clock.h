@@ -16,8 +16,8 @@ Nanoseconds now_ns();
 // Charges the cost of an operation: time moves on at once, the host is not waited for.
 void charge_ns(Nanoseconds cost);
 
-// Blocks until emulated time reaches deadline (the backend runs host time and input meanwhile).
-// A deadline in the past returns after letting the backend poll once. May throw ProgramExit.
+// Blocks until emulated time reaches deadline (the backend runs host time meanwhile), then looks
+// at input once (input_watch.h); a deadline in the past only looks. May throw ProgramExit.
 void wait_until_ns(Nanoseconds deadline);
 
 // Backend side: moves emulated time forward to t; an earlier t changes nothing.

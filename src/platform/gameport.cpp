@@ -5,6 +5,7 @@
 
 #include "platform/backend.h"
 #include "platform/failure_report.h"
+#include "platform/input_watch.h"
 
 namespace pc {
 namespace {
@@ -62,6 +63,9 @@ std::uint8_t read_port_byte(int port) {
 } // namespace
 
 void set_joystick(const JoystickState& state) {
+    if (state != stick) {
+        note_input({.kind = InputEvent::Kind::JOYSTICK, .stick = state});
+    }
     stick = state;
     if (stick.connected)
         absence_told = false;
@@ -89,7 +93,7 @@ void outport(int port, int) {
 }
 
 int inport(int port) {
-    pc::backend().poll_input();
+    pc::look_at_input();
     const int low = pc::read_port_byte(port);
     const int high = pc::read_port_byte(port + 1);
     pc::charge_ns(pc::PORT_CALL_COST_NS);

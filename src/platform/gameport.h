@@ -29,6 +29,7 @@ struct JoystickState {
     float y = 0.0f; // -1.0 up .. 1.0 down
     bool button1 = false;
     bool button2 = false;
+    bool operator==(const JoystickState&) const = default;
 };
 
 // Backend side.

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/backend.h"
+#include "platform/input_watch.h"
 
 namespace pc {
 namespace {
@@ -26,7 +27,7 @@ int key_word(Keystroke key) {
 
 bool key_waiting() {
     charge_ns(KEYBOARD_CALL_COST_NS);
-    backend().poll_input();
+    look_at_input();
     return key_count > 0;
 }
 
@@ -48,6 +49,7 @@ Keystroke wait_for_key() {
 } // namespace
 
 bool keyboard_push(Keystroke key) {
+    note_input({.kind = InputEvent::Kind::KEYSTROKE, .key = key});
     if (key_count == KEYBOARD_BUFFER_SLOTS) {
         return false;
     }
@@ -57,6 +59,9 @@ bool keyboard_push(Keystroke key) {
 }
 
 void keyboard_set_shift_state(std::uint8_t bits) {
+    if (bits != shift_state) {
+        note_input({.kind = InputEvent::Kind::SHIFT_STATE, .shift_bits = bits});
+    }
     shift_state = bits;
 }
 std::uint8_t keyboard_shift_state() {
@@ -100,7 +105,7 @@ int bioskey(int command) {
         return pc::key_waiting() ? pc::key_word(pc::key_buffer[std::size_t(pc::key_first)]) : 0;
     case pc::BIOSKEY_SHIFT_STATE:
         pc::charge_ns(pc::KEYBOARD_CALL_COST_NS);
-        pc::backend().poll_input();
+        pc::look_at_input();
         return pc::shift_state;
     default:
         return 0;

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/gameport.h"
 #include "platform/graphics.h"
+#include "platform/input_watch.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
 #include "platform/textscreen.h"
@@ -11,6 +12,7 @@ namespace pc {
 
 void power_on() {
     reset_clock();
+    reset_input_looks();
     reset_keyboard();
     reset_speaker();
     reset_gameport();

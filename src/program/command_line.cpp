@@ -10,7 +10,7 @@ constexpr int EXIT_USAGE = 2;
 
 constexpr const char* VERSION = KELVOX_VERSION;
 
-constexpr const char* USAGE = "usage: kelvox [EGA | CGA] [QUIET]\n"
+constexpr const char* USAGE = "usage: kelvox [--record FILE | --replay FILE] [EGA | CGA] [QUIET]\n"
                               "       kelvox --help | --version\n";
 
 constexpr const char* HELP =
@@ -25,6 +25,11 @@ constexpr const char* HELP =
     "Options:\n"
     "  --help      show this help and end\n"
     "  --version   show the version and end\n"
+    "  --record FILE\n"
+    "              play, and write every input the game receives into FILE\n"
+    "  --replay FILE\n"
+    "              show the recording FILE in the window (Esc ends it); kelvox-sim\n"
+    "              --script FILE -- WORDS replays it without a window\n"
     "\n"
     "Keys:\n"
     "  keypad or main-keyboard digits   steer: 8 up, 2 down, 4 left, 6 right,\n"

@@ -77,6 +77,7 @@ void on_game_event(GameEvent event, unsigned seed) {
         ticks = 0;
         if (trace)
             write_game_line(seed);
+        watched_backend->count_changed();
         return;
     }
     ++ticks;
@@ -96,7 +97,7 @@ void watch_games(SimBackend& backend, std::ostream* trace_out,
     tick_observer = std::move(after_tick);
     games = 0;
     ticks = 0;
-    backend.watch_count([] { return ticks; });
+    backend.watch_count([] { return SimBackend::GameCount{games, ticks}; });
     game_hook = on_game_event;
 }
 

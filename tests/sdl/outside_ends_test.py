@@ -12,6 +12,9 @@ import tempfile
 import threading
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import xvfb  # noqa: E402
+
 # Generous bounds for each step on a busy machine; every wait ends as soon as its sign shows.
 TITLE_SECONDS = 60
 STEP_SECONDS = 20
@@ -72,14 +75,8 @@ def entry_table(name):
 
 
 def start_x_server():
-    """An Xvfb on a display number it picks free itself; the server and its display."""
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                               "1024x768x24", "-nolisten", "tcp"], pass_fds=(write_end,),
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as numbers:
-        return server, ":" + numbers.readline().strip()
+    """An Xvfb of this test's own; the server and its display."""
+    return xvfb.start("1024x768x24")
 
 
 def run(name, end_it, extra_env, results):

@@ -3,6 +3,10 @@ libX11, keys and window sizes through xdotool."""
 import ctypes
 import os
 import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import xvfb  # noqa: E402
 
 ZPIXMAP = 2
 ALL_PLANES = 0xFFFFFFFF
@@ -10,14 +14,7 @@ ALL_PLANES = 0xFFFFFFFF
 
 def start_xvfb(width, height):
     """Starts Xvfb with one screen of width x height at 24 bits; returns it and its display."""
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (width, height),
-         "-nolisten", "tcp"], pass_fds=[write_end], stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as f:
-        number = f.readline().strip()
-    return server, ":" + number
+    return xvfb.start("%dx%dx24" % (width, height))
 
 
 def xdotool(display, *words):

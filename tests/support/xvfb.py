@@ -11,15 +11,17 @@ FIRST_DISPLAY, LAST_DISPLAY = 200, 5000
 START_SECONDS = 5
 
 
-def start(screen="1280x1024x24"):
-    """Returns (process, ":N") for a running server."""
+def start(screen="1280x1024x24", auth=None):
+    """Returns (process, ":N") for a running server; with auth, the server admits only the
+    clients that hold a cookie of that authority file."""
     for _ in range(50):
         number = random.randint(FIRST_DISPLAY, LAST_DISPLAY)
         socket = "/tmp/.X11-unix/X%d" % number
         if os.path.exists(socket) or os.path.exists("/tmp/.X%d-lock" % number):
             continue
         server = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", screen, "-nolisten",
-                                   "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                   "tcp"] + (["-auth", auth] if auth else []),
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         end = time.monotonic() + START_SECONDS
         while time.monotonic() < end and server.poll() is None:
             if os.path.exists(socket) and _owns_lock(number, server.pid):

@@ -11,11 +11,6 @@ float axis_position(Sint16 value) {
     return std::clamp(float(value) / AXIS_FULL_SCALE, -1.0f, 1.0f);
 }
 
-bool same(const pc::JoystickState& a, const pc::JoystickState& b) {
-    return a.connected == b.connected && a.x == b.x && a.y == b.y && a.button1 == b.button1 &&
-           a.button2 == b.button2;
-}
-
 } // namespace
 
 void Gamepad::start() {
@@ -68,7 +63,7 @@ void Gamepad::send_state() {
         state.button1 = buttons > 0 && SDL_JoystickGetButton(joystick_, 0) != 0;
         state.button2 = buttons > 1 && SDL_JoystickGetButton(joystick_, 1) != 0;
     }
-    if (!same(state, sent_)) {
+    if (state != sent_) {
         input_.push_joystick(state);
         sent_ = state;
     }

@@ -7,17 +7,18 @@
 #include <vector>
 
 #include "platform/gameport.h"
+#include "platform/input_source.h"
 #include "platform/keyboard.h"
 
 namespace sdl {
 
-class HostInputQueue {
+class HostInputQueue final : public pc::InputSource {
   public:
     void push_keystroke(pc::Keystroke key);
     void push_shift_state(std::uint8_t bits);
     void push_joystick(const pc::JoystickState& state);
     // Program thread: hands everything that arrived to the emulated PC.
-    void drain_into_pc();
+    void drain_into_pc() override;
 
   private:
     struct Input {

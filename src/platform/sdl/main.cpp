@@ -4,13 +4,17 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/failure_report.h"
+#include "platform/input_recorder.h"
 #include "platform/process.h"
 #include "platform/sdl/audio_output.h"
 #include "platform/sdl/frame_mailbox.h"
@@ -20,12 +24,45 @@
 #include "platform/sdl/outside_ends.h"
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/session_options.h"
+#include "platform/sim/recording_replay.h"
 
 namespace {
 
 // The window's thread looks at the host's events this often, and at once when a picture comes.
 // SDL's own event wait would poll every millisecond under some drivers and with a joystick.
 constexpr std::chrono::milliseconds EVENT_LOOK_INTERVAL{4};
+
+// Status for a faulty command line or recording, and for a replay that leaves its recording.
+constexpr int BAD_START_STATUS = 2;
+
+// The session's options and, for a replay, its recording; false after one line on standard
+// error.
+bool start_session(int argc, char** argv, sdl::SessionOptions& options,
+                   std::unique_ptr<sim::RecordingReplay>& replay) {
+    if (const auto error = sdl::read_session_options({argv + 1, argv + argc}, options)) {
+        std::fprintf(stderr, "kelvox: %s\n", error->c_str());
+        return false;
+    }
+    if (options.replay_path.empty()) {
+        return true;
+    }
+    std::ifstream in(options.replay_path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in) {
+        std::fprintf(stderr, "kelvox: cannot read the recording %s\n", options.replay_path.c_str());
+        return false;
+    }
+    try {
+        replay =
+            std::make_unique<sim::RecordingReplay>(sim::parse_script(text.str()), BAD_START_STATUS);
+    } catch (const sim::ScriptError& error) {
+        std::fprintf(stderr, "kelvox: %s: %s\n", options.replay_path.c_str(), error.what());
+        return false;
+    }
+    return true;
+}
 
 bool named(const char* variable) {
     const char* value = SDL_getenv(variable);
@@ -72,7 +109,9 @@ void report_no_display() {
 }
 
 // Alt+Enter and F11 toggle full screen, F12 takes a screenshot; the program never sees them.
-bool window_key(const SDL_KeyboardEvent& key, sdl::Presenter& presenter) {
+// While recording, the screenshot is the program's, taken at its next look at input.
+bool window_key(const SDL_KeyboardEvent& key, sdl::Presenter& presenter, sdl::SdlBackend& backend,
+                bool recording) {
     const SDL_Scancode code = key.keysym.scancode;
     const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
     if ((enter && (key.keysym.mod & KMOD_ALT) != 0) || code == SDL_SCANCODE_F11) {
@@ -82,7 +121,9 @@ bool window_key(const SDL_KeyboardEvent& key, sdl::Presenter& presenter) {
         return true;
     }
     if (code == SDL_SCANCODE_F12) {
-        if (key.repeat == 0) {
+        if (key.repeat == 0 && recording) {
+            backend.request_shot();
+        } else if (key.repeat == 0) {
             presenter.save_screenshot();
         }
         return true;
@@ -95,7 +136,16 @@ struct Window {
     sdl::KeyboardEvents& keys;
     sdl::Gamepad& pad;
     sdl::SdlBackend& backend;
+    bool recording;
+    bool replaying; // the player's keys are ignored, but for Esc, which ends the replay
 };
+
+void handle_replay_key(const SDL_KeyboardEvent& key, Window& window) {
+    if (!window_key(key, window.presenter, window.backend, false) &&
+        key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
+        window.backend.request_close();
+    }
+}
 
 void handle(const SDL_Event& event, Window& window) {
     switch (event.type) {
@@ -103,7 +153,7 @@ void handle(const SDL_Event& event, Window& window) {
         window.backend.request_close();
         break;
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !window.replaying) {
             window.keys.focus_lost();
         } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                    event.window.event == SDL_WINDOWEVENT_EXPOSED) {
@@ -114,15 +164,21 @@ void handle(const SDL_Event& event, Window& window) {
         window.presenter.redraw();
         break;
     case SDL_KEYDOWN:
-        if (!window_key(event.key, window.presenter)) {
+        if (window.replaying) {
+            handle_replay_key(event.key, window);
+        } else if (!window_key(event.key, window.presenter, window.backend, window.recording)) {
             window.keys.key_down(event.key);
         }
         break;
     case SDL_KEYUP:
-        window.keys.key_up(event.key);
+        if (!window.replaying) {
+            window.keys.key_up(event.key);
+        }
         break;
     case SDL_TEXTINPUT:
-        window.keys.text(event.text.text);
+        if (!window.replaying) {
+            window.keys.text(event.text.text);
+        }
         break;
     default:
         window.pad.handle(event);
@@ -133,9 +189,22 @@ void handle(const SDL_Event& event, Window& window) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> words(argv + 1, argv + argc);
+    sdl::SessionOptions session;
+    std::unique_ptr<sim::RecordingReplay> replay;
+    if (!start_session(argc, argv, session, replay)) {
+        return BAD_START_STATUS;
+    }
+    const std::vector<std::string>& words = session.words;
     if (const std::optional<int> answered = kelvox_command_line(words)) {
         return *answered;
+    }
+    pc::InputRecorder recorder;
+    if (!session.record_path.empty()) {
+        if (!recorder.open(session.record_path, sdl::recording_header(KELVOX_VERSION, session))) {
+            std::fprintf(stderr, "kelvox: cannot write %s\n", session.record_path.c_str());
+            return BAD_START_STATUS;
+        }
+        pc::watch_input(&recorder);
     }
     SDL_Init(SDL_INIT_EVENTS);
     constexpr int EXIT_NO_DISPLAY = 1;
@@ -158,10 +227,14 @@ int main(int argc, char** argv) {
                 pc::report_failure(std::string("no audio device: ") + SDL_GetError());
             }
             sdl::FrameMailbox frames;
-            sdl::SdlBackend backend(input, sound ? &audio : nullptr, &frames);
+            pc::InputSource& source = replay ? static_cast<pc::InputSource&>(*replay) : input;
+            sdl::SdlBackend backend(source, sound ? &audio : nullptr, &frames);
+            backend.record_shots_into(session.record_path.empty() ? nullptr : &recorder);
             pc::install_backend(&backend);
             sdl::Gamepad pad(input);
-            pad.start();
+            if (!replay) {
+                pad.start();
+            }
             sdl::KeyboardEvents keys(input);
             SDL_StartTextInput();
             std::atomic<int> program_status = 0;
@@ -171,7 +244,8 @@ int main(int argc, char** argv) {
                 outside_ends.program_ended();
                 frames.close();
             });
-            Window window{presenter, keys, pad, backend};
+            Window window{presenter,        keys, pad, backend, !session.record_path.empty(),
+                          replay != nullptr};
             pc::IndexedFrame frame;
             do {
                 SDL_Event event;
@@ -188,6 +262,7 @@ int main(int argc, char** argv) {
             pc::install_backend(nullptr);
         }
     }
+    pc::watch_input(nullptr);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
     return status;

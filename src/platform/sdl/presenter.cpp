@@ -1,7 +1,6 @@
 #include "platform/sdl/presenter.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -9,19 +8,13 @@
 #include "platform/sdl/picture_layout.h"
 #include "platform/sdl/presentation_path.h"
 #include "platform/sdl/screenshot.h"
+#include "platform/sdl/screenshot_files.h"
 #include "platform/sdl/window_dress.h"
 
 namespace sdl {
 namespace {
 
 constexpr const char* WINDOW_TITLE = "Kelvox";
-constexpr int LAST_SCREENSHOT_NUMBER = 999;
-
-std::string screenshot_name(int number) {
-    char name[32];
-    std::snprintf(name, sizeof name, "kelvox-%03d.png", number);
-    return name;
-}
 
 } // namespace
 
@@ -233,13 +226,10 @@ void Presenter::save_screenshot() {
     if (frame_.indices.empty()) {
         return;
     }
-    while (next_screenshot_ <= LAST_SCREENSHOT_NUMBER &&
-           std::filesystem::exists(screenshot_name(next_screenshot_))) {
-        ++next_screenshot_;
-    }
-    if (next_screenshot_ <= LAST_SCREENSHOT_NUMBER) {
+    const std::string name = next_screenshot_file(next_screenshot_);
+    if (!name.empty()) {
         pc::colour_frame(frame_, coloured_);
-        pc::write_png(screenshot_name(next_screenshot_++), monitor_picture(coloured_));
+        pc::write_png(name, monitor_picture(coloured_));
     }
 }
 

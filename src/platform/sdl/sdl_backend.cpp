@@ -5,9 +5,12 @@
 
 #include "platform/clock.h"
 #include "platform/graphics.h"
+#include "platform/input_recorder.h"
+#include "platform/png_writer.h"
 #include "platform/sdl/audio_output.h"
 #include "platform/sdl/frame_mailbox.h"
 #include "platform/sdl/host_input.h"
+#include "platform/sdl/screenshot_files.h"
 #include "platform/speaker.h"
 #include "platform/textscreen.h"
 
@@ -21,8 +24,6 @@ constexpr std::int64_t REANCHOR_BEHIND_NS = 100 * std::int64_t(pc::NS_PER_MS);
 constexpr std::int64_t FRAME_INTERVAL_NS = 1'000'000'000 / 60;
 // How often the screen is looked at while the text cursor shows: well within its blink.
 constexpr std::int64_t CURSOR_LOOK_NS = 50 * std::int64_t(pc::NS_PER_MS);
-// Status of a program ended by closing its window.
-constexpr int CLOSED_WINDOW_STATUS = 0;
 
 } // namespace
 
@@ -32,9 +33,15 @@ std::int64_t host_now_ns() {
         .count();
 }
 
-SdlBackend::SdlBackend(HostInputQueue& input, AudioOutput* audio, FrameMailbox* frames)
+SdlBackend::SdlBackend(pc::InputSource& input, AudioOutput* audio, FrameMailbox* frames)
     : input_(input), audio_(audio), frames_(frames), anchor_host_(host_now_ns()),
       anchor_emulated_(pc::now_ns()) {}
+
+SdlBackend::~SdlBackend() {
+    if (shot_writer_.joinable()) {
+        shot_writer_.join();
+    }
+}
 
 bool SdlBackend::has_adapter(pc::Adapter) {
     return frames_ != nullptr;
@@ -54,8 +61,28 @@ void SdlBackend::request_close() {
 void SdlBackend::end_if_closed() {
     if (close_requested_ && !exit_thrown_) {
         exit_thrown_ = true;
+        pc::note_input({.kind = pc::InputEvent::Kind::CLOSE});
         throw pc::ProgramExit{CLOSED_WINDOW_STATUS};
     }
+}
+
+// The picture is taken here, the PNG written on a thread of its own so the program goes on.
+void SdlBackend::take_shot_if_requested() {
+    if (!shot_requested_.exchange(false) || recorder_ == nullptr) {
+        return;
+    }
+    if (shot_writer_.joinable()) {
+        shot_writer_.join(); // the name must see the file before
+    }
+    const std::string name = next_screenshot_file(next_shot_number_);
+    if (name.empty()) {
+        return;
+    }
+    pc::Frame frame;
+    pc::capture_frame(frame);
+    recorder_->shot(name);
+    shot_writer_ =
+        std::thread([name, picture = std::move(frame)] { pc::write_png(name, picture); });
 }
 
 // A changed screen is posted at most 60 times a second. The text cursor blinks on the emulated
@@ -95,11 +122,12 @@ void SdlBackend::post_frame_if_due(std::int64_t now_host) {
 void SdlBackend::poll_input() {
     end_if_closed();
     input_.drain_into_pc();
+    take_shot_if_requested();
     post_frame_if_due(host_now_ns());
 }
 
+// Input and the close wait for the look after the wait.
 void SdlBackend::wait_until(pc::Nanoseconds deadline) {
-    end_if_closed();
     std::int64_t now = host_now_ns();
     if (now - host_time_of(deadline) > REANCHOR_BEHIND_NS) {
         anchor_host_ = now;
@@ -125,9 +153,7 @@ void SdlBackend::wait_until(pc::Nanoseconds deadline) {
         lock.unlock();
         now = host_now_ns();
     }
-    input_.drain_into_pc();
     pc::advance_clock_to(deadline);
-    end_if_closed();
 }
 
 void SdlBackend::speaker_event(const pc::SpeakerEvent& event) {

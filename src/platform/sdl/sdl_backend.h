@@ -6,24 +6,33 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 
 #include "platform/backend.h"
 #include "platform/display.h"
+
+namespace pc {
+class InputRecorder;
+class InputSource;
+} // namespace pc
 
 namespace sdl {
 
 class AudioOutput;
 class FrameMailbox;
-class HostInputQueue;
+
+// Status of a program ended by closing its window.
+constexpr int CLOSED_WINDOW_STATUS = 0;
 
 // Host monotonic time in nanoseconds.
 std::int64_t host_now_ns();
 
 class SdlBackend : public pc::Backend {
   public:
-    // Pictures go to frames, absent when no window could be opened; audio is absent without a
-    // sound device.
-    SdlBackend(HostInputQueue& input, AudioOutput* audio, FrameMailbox* frames);
+    // Input comes from input at each look; pictures go to frames, absent when no window could be
+    // opened; audio is absent without a sound device.
+    SdlBackend(pc::InputSource& input, AudioOutput* audio, FrameMailbox* frames);
+    ~SdlBackend() override;
 
     bool has_adapter(pc::Adapter adapter) override;
     void wait_until(pc::Nanoseconds deadline) override;
@@ -33,15 +42,21 @@ class SdlBackend : public pc::Backend {
     std::optional<std::string> environment(const std::string& name) override;
     std::string program_folder() override;
 
-    // Window's thread: the window was closed; the program ends at its next wait or poll.
+    // Window's thread: the window was closed; the program ends at its next look at input.
     void request_close();
+    // Screenshots go into this recording (F12 with request_shot); nullptr for none.
+    void record_shots_into(pc::InputRecorder* recorder) { recorder_ = recorder; }
+    // Window's thread: at the program's next look, the screen is written as the next free
+    // kelvox-NNN.png and the shot noted in the recording.
+    void request_shot() { shot_requested_ = true; }
 
   private:
     std::int64_t host_time_of(pc::Nanoseconds emulated) const;
     void post_frame_if_due(std::int64_t now_host);
     void end_if_closed();
+    void take_shot_if_requested();
 
-    HostInputQueue& input_;
+    pc::InputSource& input_;
     AudioOutput* audio_;
     FrameMailbox* frames_;
 
@@ -61,6 +76,11 @@ class SdlBackend : public pc::Backend {
     std::condition_variable wake_;
     std::atomic<bool> close_requested_{false};
     bool exit_thrown_ = false;
+
+    pc::InputRecorder* recorder_ = nullptr;
+    std::atomic<bool> shot_requested_{false};
+    int next_shot_number_ = 1;
+    std::thread shot_writer_;
 };
 
 } // namespace sdl

@@ -15,7 +15,7 @@ struct IconImage {
 extern const IconImage WINDOW_ICON;
 
 // Sets the icon and the smallest size, the monitor's 640x480, below which the picture would
-// lose rows.
+// squeeze its 640 columns together.
 void dress_window(SDL_Window* window);
 
 } // namespace sdl

@@ -76,6 +76,13 @@ class Words {
         return value;
     }
 
+    std::uint8_t byte(std::size_t i) const {
+        const std::uint64_t value = whole_number(i);
+        if (value > 0xFF)
+            throw ScriptError(line_, "not a byte from 0 to 255: " + at(i));
+        return static_cast<std::uint8_t>(value);
+    }
+
     float coordinate(std::size_t i) const {
         std::istringstream in(at(i));
         float value = 0.0f;
@@ -100,6 +107,17 @@ bool on_or_off(int line, const std::string& word, const char* on_word, const cha
     if (word == off_word)
         return false;
     throw ScriptError(line, std::string("expected ") + on_word + " or " + off_word + ": " + word);
+}
+
+// until-tick and until-game: a count from 1, then a time limit.
+void parse_count_until(ScriptLine& parsed, const Words& words, const char* usage, const char* what,
+                       std::uint64_t default_ms) {
+    words.expect_count(1, 2, usage);
+    std::uint64_t count = words.whole_number(0);
+    if (count < 1 || count > 1'000'000'000)
+        throw ScriptError(parsed.line, std::string("not a ") + what + " number: " + words.at(0));
+    parsed.number = static_cast<long>(count);
+    parsed.ms = words.size() > 1 ? words.whole_number(1) : default_ms;
 }
 
 ScriptLine parse_line(int line, std::string_view command, std::string_view rest) {
@@ -143,10 +161,14 @@ ScriptLine parse_line(int line, std::string_view command, std::string_view rest)
         parsed.command = Command::NUMLOCK;
         parsed.on = on_or_off(line, words.at(0), "on", "off");
     } else if (command == "stick") {
-        words.expect_count(2, 2, "stick X Y");
         parsed.command = Command::STICK;
-        parsed.x = words.coordinate(0);
-        parsed.y = words.coordinate(1);
+        if (words.size() == 1 && words.at(0) == "off") {
+            parsed.connected = false;
+        } else {
+            words.expect_count(2, 2, "stick X Y|off");
+            parsed.x = words.coordinate(0);
+            parsed.y = words.coordinate(1);
+        }
     } else if (command == "button") {
         words.expect_count(2, 2, "button 1|2 down|up");
         parsed.command = Command::BUTTON;
@@ -162,13 +184,29 @@ ScriptLine parse_line(int line, std::string_view command, std::string_view rest)
         parsed.text = words.at(0);
         parsed.ms = words.size() > 1 ? words.whole_number(1) : UNTIL_TEXT_DEFAULT_MS;
     } else if (command == "until-tick") {
-        words.expect_count(1, 2, "until-tick N [MS]");
-        std::uint64_t tick = words.whole_number(0);
-        if (tick < 1 || tick > 1'000'000'000)
-            throw ScriptError(line, "not a tick number: " + words.at(0));
+        parse_count_until(parsed, words, "until-tick N [MS]", "tick", UNTIL_TICK_DEFAULT_MS);
         parsed.command = Command::UNTIL_TICK;
-        parsed.number = static_cast<long>(tick);
-        parsed.ms = words.size() > 1 ? words.whole_number(1) : UNTIL_TICK_DEFAULT_MS;
+    } else if (command == "until-game") {
+        parse_count_until(parsed, words, "until-game K [MS]", "game", UNTIL_GAME_DEFAULT_MS);
+        parsed.command = Command::UNTIL_GAME;
+    } else if (command == "at") {
+        words.expect_count(1, 2, "at NS [LOOK]");
+        parsed.command = Command::AT;
+        parsed.at_ns = words.whole_number(0);
+        if (words.size() > 1) {
+            parsed.look = words.whole_number(1);
+            if (parsed.look == 0)
+                throw ScriptError(line, "looks are counted from 1");
+        }
+    } else if (command == "keycode") {
+        words.expect_count(2, 2, "keycode ASCII SCAN");
+        parsed.command = Command::KEYCODE;
+        parsed.ascii = words.byte(0);
+        parsed.scan = words.byte(1);
+    } else if (command == "shift-state") {
+        words.expect_count(1, 1, "shift-state BITS");
+        parsed.command = Command::SHIFT_STATE;
+        parsed.number = words.byte(0);
     } else if (command == "screen" || command == "shot") {
         words.expect_count(1, 1, "screen|shot FILE");
         parsed.command = command == "screen" ? Command::SCREEN : Command::SHOT;
@@ -218,6 +256,40 @@ std::vector<ScriptLine> parse_script(const std::string& text) {
         script.push_back(parse_line(line, command, rest));
     }
     return script;
+}
+
+} // namespace sim
+
+namespace sim {
+
+AtState at_state(const ScriptLine& at, pc::Nanoseconds now, std::uint64_t looks) {
+    if (now > at.at_ns || (at.look != 0 && looks > at.look))
+        return AtState::PASSED;
+    if (now < at.at_ns || looks < at.look)
+        return AtState::BEFORE;
+    return AtState::MET;
+}
+
+std::string at_passed(const ScriptLine& at, pc::Nanoseconds now, std::uint64_t looks) {
+    std::string what = "at " + std::to_string(at.at_ns);
+    if (at.look != 0)
+        what += " " + std::to_string(at.look);
+    return what + ": the run has passed it (emulated time " + std::to_string(now) + " ns, look " +
+           std::to_string(looks) + ")";
+}
+
+pc::JoystickState joystick_after(const pc::JoystickState& before, const ScriptLine& line) {
+    pc::JoystickState after = before.connected ? before : pc::JoystickState{};
+    after.connected = true;
+    if (line.command == Command::BUTTON) {
+        (line.number == 1 ? after.button1 : after.button2) = line.on;
+    } else if (!line.connected) {
+        after = pc::JoystickState{};
+    } else {
+        after.x = line.x;
+        after.y = line.y;
+    }
+    return after;
 }
 
 } // namespace sim

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
+#include "platform/gameport.h"
+
 namespace sim {
 
 enum class Command {
@@ -19,14 +22,19 @@ enum class Command {
     BUTTON,     // number, on (held down)
     UNTIL_TEXT, // text, ms
     UNTIL_TICK, // number, ms
+    UNTIL_GAME, // number, ms
     SCREEN,     // text: the file
     SHOT,       // text: the file
     ADAPTERS,   // ega, cga
     CLOSE,
+    AT,          // at_ns, look (0: any)
+    KEYCODE,     // ascii, scan
+    SHIFT_STATE, // number: the whole shift-state byte
 };
 
 constexpr std::uint64_t UNTIL_TEXT_DEFAULT_MS = 60000;
 constexpr std::uint64_t UNTIL_TICK_DEFAULT_MS = 600000;
+constexpr std::uint64_t UNTIL_GAME_DEFAULT_MS = 600000;
 
 struct ScriptLine {
     Command command = Command::CLOSE;
@@ -37,6 +45,11 @@ struct ScriptLine {
     bool on = false;
     float x = 0.0f;
     float y = 0.0f;
+    bool connected = true; // stick: false for "stick off", the joystick unplugged
+    std::uint64_t at_ns = 0;
+    std::uint64_t look = 0; // at: the program's look at its input since power-on, counted from 1
+    std::uint8_t ascii = 0;
+    std::uint8_t scan = 0;
     bool ega = true;
     bool cga = true;
 };
@@ -48,5 +61,15 @@ class ScriptError : public std::runtime_error {
 };
 
 std::vector<ScriptLine> parse_script(const std::string& text);
+
+// Where a run stands against an `at`: before it, at it (its time, and its look when it has one),
+// or past it, when a replay has left its recording.
+enum class AtState { BEFORE, MET, PASSED };
+AtState at_state(const ScriptLine& at, pc::Nanoseconds now, std::uint64_t looks);
+// Why a run is past an `at`, for the error line.
+std::string at_passed(const ScriptLine& at, pc::Nanoseconds now, std::uint64_t looks);
+
+// Joystick A after a `stick` or `button` line: either connects it, centred when it was not.
+pc::JoystickState joystick_after(const pc::JoystickState& before, const ScriptLine& line);
 
 } // namespace sim

@@ -8,6 +8,7 @@
 
 #include "platform/display.h"
 #include "platform/graphics.h"
+#include "platform/input_watch.h"
 #include "platform/keyboard.h"
 #include "platform/png_writer.h"
 #include "platform/sim/sim_keys.h"
@@ -75,8 +76,12 @@ void SimBackend::speaker_event(const pc::SpeakerEvent& event) {
     *speaker_out_ << line;
 }
 
-void SimBackend::watch_count(std::function<long()> count) {
+void SimBackend::watch_count(std::function<GameCount()> count) {
     count_ = std::move(count);
+}
+
+SimBackend::GameCount SimBackend::count() const {
+    return count_ ? count_() : GameCount{};
 }
 
 void SimBackend::count_changed() {
@@ -117,14 +122,8 @@ bool SimBackend::run_command(const ScriptLine& line) {
         update_shift_state();
         return true;
     case Command::STICK:
-        stick_.connected = true;
-        stick_.x = line.x;
-        stick_.y = line.y;
-        pc::set_joystick(stick_);
-        return true;
     case Command::BUTTON:
-        stick_.connected = true;
-        (line.number == 1 ? stick_.button1 : stick_.button2) = line.on;
+        stick_ = joystick_after(stick_, line);
         pc::set_joystick(stick_);
         return true;
     case Command::UNTIL_TEXT:
@@ -135,7 +134,19 @@ bool SimBackend::run_command(const ScriptLine& line) {
         }
         return run_until(line, text_seen_);
     case Command::UNTIL_TICK:
-        return run_until(line, (count_ ? count_() : 0) >= line.number);
+        return run_until(line, count().ticks >= line.number);
+    case Command::UNTIL_GAME:
+        return run_until(line, count().games >= line.number);
+    case Command::AT:
+        return run_at(line);
+    case Command::KEYCODE:
+        press({line.ascii, line.scan});
+        return true;
+    case Command::SHIFT_STATE:
+        num_lock_ = (line.number & pc::SHIFT_NUM_LOCK) != 0;
+        held_bits_ = static_cast<std::uint8_t>(line.number & ~pc::SHIFT_NUM_LOCK);
+        update_shift_state();
+        return true;
     case Command::SCREEN: {
         std::ofstream out(line.text, std::ios::binary);
         out << pc::text_screen_utf8();
@@ -172,13 +183,27 @@ bool SimBackend::run_until(const ScriptLine& line, bool met) {
     if (met)
         return true;
     if (now >= until_deadline_ns_) {
+        const std::string within = " within " + std::to_string(line.ms) + " ms";
         if (line.command == Command::UNTIL_TEXT)
-            fail(line, "until-text \"" + line.text + "\": not shown within " +
-                           std::to_string(line.ms) + " ms");
-        fail(line, "until-tick " + std::to_string(line.number) + ": not reached within " +
-                       std::to_string(line.ms) + " ms");
+            fail(line, "until-text \"" + line.text + "\": not shown" + within);
+        const char* name = line.command == Command::UNTIL_TICK ? "until-tick " : "until-game ";
+        fail(line, name + std::to_string(line.number) + ": not reached" + within);
     }
     return false;
+}
+
+// A run that has passed an `at` has left the recording it replays.
+bool SimBackend::run_at(const ScriptLine& line) {
+    switch (at_state(line, pc::now_ns(), pc::input_looks())) {
+    case AtState::PASSED:
+        fail(line, at_passed(line, pc::now_ns(), pc::input_looks()));
+    case AtState::BEFORE:
+        due_ns_ = std::max(due_ns_, line.at_ns);
+        return false;
+    case AtState::MET:
+        break;
+    }
+    return true;
 }
 
 void SimBackend::press(const pc::Keystroke& key) {

@@ -36,9 +36,14 @@ class SimBackend : public pc::Backend {
     void poll_input() override;
     void speaker_event(const pc::SpeakerEvent& event) override;
 
-    // The count an until-tick compares with its number, read when the script asks; kept by
-    // whoever watches the program (0 while nothing is watched).
-    void watch_count(std::function<long()> count);
+    // Games started in the run, and ticks ended by the latest of them.
+    struct GameCount {
+        long games = 0;
+        long ticks = 0;
+    };
+    // The counts until-game and until-tick compare with their numbers, read when the script
+    // asks; kept by whoever watches the program (0 while nothing is watched).
+    void watch_count(std::function<GameCount()> count);
     // The watched count has moved on: an until-tick may be met and the commands after it run at
     // once. May throw pc::ProgramExit.
     void count_changed();
@@ -49,6 +54,8 @@ class SimBackend : public pc::Backend {
     // Carries out one command; false when it waits (the script stays on it).
     bool run_command(const ScriptLine& line);
     bool run_until(const ScriptLine& line, bool met);
+    bool run_at(const ScriptLine& line);
+    GameCount count() const;
     void press(const pc::Keystroke& key);
     // The keystroke of a key name as the keyboard's state now gives it (none for some keys).
     void press_named(const std::string& name);
@@ -77,7 +84,7 @@ class SimBackend : public pc::Backend {
     bool num_lock_ = true;
     std::uint8_t held_bits_ = 0;
     pc::JoystickState stick_{};
-    std::function<long()> count_;
+    std::function<GameCount()> count_;
 };
 
 } // namespace sim

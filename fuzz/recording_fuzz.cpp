@@ -1,0 +1,72 @@
+// A recording played back from any text: refused by a ScriptError naming a line, or delivered
+// look by look until it closes, leaves the run, or runs out; nothing else ends it.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/clock.h"
+#include "platform/input_watch.h"
+#include "platform/power_on.h"
+#include "platform/process.h"
+#include "platform/sim/recording_replay.h"
+
+namespace {
+
+constexpr int LEFT_STATUS = 2;
+// Looks made for one input at most, so that a recording of far looks ends soon.
+constexpr std::uint64_t MOST_LOOKS = 10000;
+
+class ReplayBackend final : public pc::Backend {
+  public:
+    explicit ReplayBackend(sim::RecordingReplay& replay) : replay_(replay) {}
+    bool has_adapter(pc::Adapter) override { return true; }
+    void wait_until(pc::Nanoseconds deadline) override { pc::advance_clock_to(deadline); }
+    void poll_input() override { replay_.drain_into_pc(); }
+    void speaker_event(const pc::SpeakerEvent&) override {}
+
+  private:
+    sim::RecordingReplay& replay_;
+};
+
+// Goes to each `at` in turn: its time, then looks up to its look.
+void play(const std::vector<sim::ScriptLine>& lines) {
+    std::uint64_t looks_left = MOST_LOOKS;
+    for (const sim::ScriptLine& line : lines) {
+        if (line.command != sim::Command::AT)
+            continue;
+        pc::advance_clock_to(line.at_ns);
+        do {
+            if (looks_left-- == 0)
+                return;
+            pc::look_at_input();
+        } while (pc::input_looks() < line.look);
+    }
+    pc::look_at_input();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::vector<sim::ScriptLine> lines;
+    try {
+        lines = sim::parse_script(text);
+        sim::RecordingReplay probe(lines, LEFT_STATUS); // refuses what a recording does not hold
+    } catch (const sim::ScriptError&) {
+        return 0;
+    }
+    pc::power_on();
+    sim::RecordingReplay replay(lines, LEFT_STATUS);
+    ReplayBackend backend(replay);
+    pc::install_backend(&backend);
+    try {
+        play(lines);
+    } catch (const pc::ProgramExit& exit) {
+        if (exit.status != sim::REPLAY_CLOSED_STATUS && exit.status != LEFT_STATUS)
+            std::abort();
+    }
+    pc::install_backend(nullptr);
+    return 0;
+}

@@ -1,0 +1,105 @@
+#include "platform/input_recorder.h"
+
+#include <cstdio>
+
+namespace pc {
+namespace {
+
+// Enough digits for a float to read back as the same float.
+constexpr int FLOAT_ROUND_TRIP_DIGITS = 9;
+
+std::string comment(const std::string& text) {
+    std::string line = "# ";
+    for (const char ch : text) {
+        // A line end would end the comment and start a command.
+        line += static_cast<unsigned char>(ch) < ' ' ? '?' : ch;
+    }
+    return line + "\n";
+}
+
+std::string stick_position(float position) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*g", FLOAT_ROUND_TRIP_DIGITS, double(position));
+    return text;
+}
+
+const char* button_word(bool down) {
+    return down ? "down" : "up";
+}
+
+} // namespace
+
+bool InputRecorder::open(const std::string& path, const std::vector<std::string>& header) {
+    if (!out_.open(path)) {
+        return false;
+    }
+    std::string text;
+    for (const std::string& line : header) {
+        text += comment(line);
+    }
+    written_ns_ = now_ns();
+    written_look_ = input_looks();
+    out_.append(text + "shift-state " + std::to_string(keyboard_shift_state()) + "\n" +
+                joystick_lines(joystick()));
+    return true;
+}
+
+// Only what changed since the last joystick lines, as the simulator's stick and button take it.
+std::string InputRecorder::joystick_lines(const JoystickState& stick) {
+    const JoystickState before = stick_;
+    stick_ = stick;
+    if (!stick.connected) {
+        return before.connected ? "stick off\n" : "";
+    }
+    std::string lines;
+    if (!before.connected || stick.x != before.x || stick.y != before.y) {
+        lines += "stick " + stick_position(stick.x) + " " + stick_position(stick.y) + "\n";
+    }
+    const JoystickState old = before.connected ? before : JoystickState{};
+    if (stick.button1 != old.button1) {
+        lines += std::string("button 1 ") + button_word(stick.button1) + "\n";
+    }
+    if (stick.button2 != old.button2) {
+        lines += std::string("button 2 ") + button_word(stick.button2) + "\n";
+    }
+    return lines;
+}
+
+// Lines of one moment, after an `at` line when the moment differs from the last one written.
+void InputRecorder::write_event(const std::string& lines) {
+    if (lines.empty()) {
+        return;
+    }
+    if (now_ns() != written_ns_ || input_looks() != written_look_) {
+        written_ns_ = now_ns();
+        written_look_ = input_looks();
+        out_.append("at " + std::to_string(written_ns_) + " " + std::to_string(written_look_) +
+                    "\n" + lines);
+    } else {
+        out_.append(lines);
+    }
+}
+
+void InputRecorder::input_received(const InputEvent& event) {
+    switch (event.kind) {
+    case InputEvent::Kind::KEYSTROKE:
+        write_event("keycode " + std::to_string(event.key.ascii) + " " +
+                    std::to_string(event.key.scan) + "\n");
+        break;
+    case InputEvent::Kind::SHIFT_STATE:
+        write_event("shift-state " + std::to_string(event.shift_bits) + "\n");
+        break;
+    case InputEvent::Kind::JOYSTICK:
+        write_event(joystick_lines(event.stick));
+        break;
+    case InputEvent::Kind::CLOSE:
+        write_event("close\n");
+        break;
+    }
+}
+
+void InputRecorder::shot(const std::string& file) {
+    write_event("shot " + file + "\n");
+}
+
+} // namespace pc

@@ -1,0 +1,39 @@
+// A recording played back by a backend of real time (the window): its input events reach the
+// emulated PC at their looks.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/gameport.h"
+#include "platform/input_source.h"
+#include "platform/sim/script.h"
+
+namespace sim {
+
+// Status of a program whose recording ends with its close, as the window's close ends it.
+constexpr int REPLAY_CLOSED_STATUS = 0;
+
+class RecordingReplay final : public pc::InputSource {
+  public:
+    // Takes a recording's lines; throws ScriptError at the first line that a recording does not
+    // hold (anything but at, keycode, shift-state, stick, button, shot and close). A run that
+    // leaves the recording ends with left_status.
+    RecordingReplay(std::vector<ScriptLine> lines, int left_status);
+
+    // Delivers every event whose moment has come; `shot` lines are the simulator's to take. A
+    // `close` ends the program with REPLAY_CLOSED_STATUS; a run that has passed an `at` ends
+    // with left_status after one line on standard error.
+    void drain_into_pc() override;
+
+  private:
+    void deliver_due_lines();
+
+    std::vector<ScriptLine> lines_;
+    int left_status_;
+    std::size_t next_ = 0;
+    pc::JoystickState stick_{};
+};
+
+} // namespace sim
