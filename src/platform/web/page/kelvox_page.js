@@ -361,12 +361,16 @@
     }
   });
 
-  window.addEventListener('blur', () => {
+  // Keys let go while the page was not looking are not held any more; a change to or from full
+  // screen can swallow the key-ups of the keys that made it (Alt).
+  function keysLost() {
     if (phase === 'running') {
       Module._web_focus_lost();
       wake();
     }
-  });
+  }
+  window.addEventListener('blur', keysLost);
+  document.addEventListener('fullscreenchange', keysLost);
 
   // --- the program's side ----------------------------------------------------------------------
 
