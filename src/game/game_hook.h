@@ -8,6 +8,7 @@ enum class GameEvent {
 
 inline void (*game_hook)(GameEvent event, unsigned seed) = nullptr;
 
+// Tells the attached hook, if any, of event.
 inline void notify_game_hook(GameEvent event, unsigned seed = 0) {
     if (game_hook)
         game_hook(event, seed);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+// Plays one game from its reset to the Top Forty; returns when the game is over.
 void play_game();
 // The wait closing a tick, shorter as the level deepens and the cycle goes on.
 std::int16_t tick_delay();

@@ -42,6 +42,7 @@ struct HeldKeys {
     bool insert = false;
 };
 
+// The BIOS shift-state byte that these held keys and locks make.
 std::uint8_t shift_state_byte(const HeldKeys& held);
 
 // The emulated keyboard's NumLock: on from power-on, as AT-class BIOSes set it, and toggled by
@@ -50,6 +51,7 @@ std::uint8_t shift_state_byte(const HeldKeys& held);
 class NumLock {
   public:
     bool on() const { return on_; }
+    // A press or release of any key; only the NumLock key's first press toggles.
     void key_down(PcKey key);
     void key_up(PcKey key);
 
@@ -63,7 +65,10 @@ class NumLock {
 // key with Ctrl or Alt, makes it from the key, and the text the host sends for it is dropped.
 class KeyboardTranslator {
   public:
+    // The keystroke of a key-down; nothing for a key that makes none or whose text is to come.
     std::optional<Keystroke> key_down(PcKey key, const Modifiers& mods);
+    // The keystroke of the host's text after a character key; nothing when the key already made
+    // its keystroke or the text is no printable code page 437 character.
     std::optional<Keystroke> text(char32_t code_point);
     // Toggled by Ins, as the BIOS does.
     bool insert_on() const { return insert_on_; }

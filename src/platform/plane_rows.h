@@ -170,6 +170,7 @@ struct FillSpan {
     std::array<std::uint64_t, SCREEN_WIDTH / 64 + 1> memory_masks{}; // each word's span bits
 };
 
+// The words and masks that cover span.
 FillSpan fill_span(const RowSpan& span);
 
 // The span's pixels of row set from a byte that repeats every 8 pixels from the row's start;

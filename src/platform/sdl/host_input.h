@@ -14,6 +14,7 @@ namespace sdl {
 
 class HostInputQueue final : public pc::InputSource {
   public:
+    // Window's thread: queues an input for the program's next look.
     void push_keystroke(pc::Keystroke key);
     void push_shift_state(std::uint8_t bits);
     void push_joystick(const pc::JoystickState& state);

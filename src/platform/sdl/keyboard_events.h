@@ -18,6 +18,8 @@ class KeyboardEvents {
   public:
     explicit KeyboardEvents(HostInputQueue& input) : input_(input) {}
 
+    // A key event queues the keystroke it makes, if any, and the shift state after it; text
+    // queues the keystrokes of its characters.
     void key_down(const SDL_KeyboardEvent& event);
     void key_up(const SDL_KeyboardEvent& event);
     void text(const char* utf8);

@@ -15,6 +15,7 @@ enum class PresentationPath { RENDERER, SURFACE };
 // value leaves the choice to the host.
 constexpr const char* PRESENTATION_PATH_VARIABLE = "KELVOX_PRESENT";
 
+// The path the variable's value asks for; nothing for nullptr (unset) or any other word.
 std::optional<PresentationPath> requested_path(const char* value);
 
 // Whether an OpenGL renderer string names one of Mesa's processor rasterisers.

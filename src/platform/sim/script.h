@@ -60,6 +60,7 @@ class ScriptError : public std::runtime_error {
     ScriptError(int line, const std::string& message);
 };
 
+// Every command of the script in order; throws ScriptError at the first faulty line.
 std::vector<ScriptLine> parse_script(const std::string& text);
 
 // Where a run stands against an `at`: before it, at it (its time, and its look when it has one),
