@@ -128,6 +128,14 @@ std::optional<Keystroke> typing_with_ctrl_or_alt(const TypingKey& key, const Mod
 
 } // namespace
 
+Modifiers modifiers_of(const HeldKeys& held, bool num_lock) {
+    return Modifiers{.shift = held.left_shift || held.right_shift,
+                     .ctrl = held.left_ctrl || held.right_ctrl,
+                     .alt = held.left_alt,
+                     .altgr = held.right_alt,
+                     .num_lock = num_lock};
+}
+
 std::uint8_t shift_state_byte(const HeldKeys& held) {
     std::uint8_t bits = 0;
     const auto set = [&bits](bool on, std::uint8_t bit) {

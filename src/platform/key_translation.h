@@ -44,6 +44,9 @@ struct HeldKeys {
 
 // The BIOS shift-state byte that these held keys and locks make.
 std::uint8_t shift_state_byte(const HeldKeys& held);
+// The modifiers a key-down is translated with while these keys are held: either Shift or Ctrl,
+// the left Alt as Alt, the right one as AltGr.
+Modifiers modifiers_of(const HeldKeys& held, bool num_lock);
 
 // The emulated keyboard's NumLock: on from power-on, as AT-class BIOSes set it, and toggled by
 // each press of the NumLock key (a held key's repeats toggle nothing). The host's own lock plays

@@ -71,11 +71,7 @@ void KeyboardEvents::key_down(const SDL_KeyboardEvent& event) {
     track(event.keysym.scancode, true);
     if (const std::optional<pc::PcKey> key = pc_key_at(event.keysym.scancode)) {
         num_lock_.key_down(*key);
-        const pc::Modifiers mods{.shift = held_.left_shift || held_.right_shift,
-                                 .ctrl = held_.left_ctrl || held_.right_ctrl,
-                                 .alt = held_.left_alt,
-                                 .altgr = held_.right_alt,
-                                 .num_lock = num_lock_.on()};
+        const pc::Modifiers mods = pc::modifiers_of(held_, num_lock_.on());
         if (const std::optional<pc::Keystroke> stroke = translator_.key_down(*key, mods)) {
             input_.push_keystroke(*stroke);
         }

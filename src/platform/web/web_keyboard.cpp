@@ -50,11 +50,7 @@ KeyUse Keyboard::key_down(std::string_view code, char32_t typed, bool repeat) {
         held_.caps_lock = held_.caps_lock != (key->scan == pc::SCAN_CAPS_LOCK);
         held_.scroll_lock = held_.scroll_lock != (key->scan == pc::SCAN_SCROLL_LOCK);
     }
-    const pc::Modifiers mods{.shift = held_.left_shift || held_.right_shift,
-                             .ctrl = held_.left_ctrl || held_.right_ctrl,
-                             .alt = held_.left_alt,
-                             .altgr = held_.right_alt,
-                             .num_lock = num_lock_.on()};
+    const pc::Modifiers mods = pc::modifiers_of(held_, num_lock_.on());
     if (const std::optional<pc::Keystroke> stroke = translator_.key_down(*key, mods)) {
         pc::keyboard_push(*stroke); // a full buffer drops the key, as on the PC
     }
