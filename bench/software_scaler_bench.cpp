@@ -45,7 +45,7 @@ template <typename Fn> double microseconds_each(Fn fn) {
 } // namespace
 
 int main() {
-    for (const sdl::Rect window : {sdl::Rect{0, 0, 1280, 960}, sdl::Rect{0, 0, 1000, 700}}) {
+    for (const pc::Rect window : {pc::Rect{0, 0, 1280, 960}, pc::Rect{0, 0, 1000, 700}}) {
         std::vector<std::uint32_t> pixels(std::size_t(window.w * window.h));
         pc::IndexedFrame frame = title_like_frame();
         sdl::SoftwareScaler scaler;

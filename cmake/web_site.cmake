@@ -7,8 +7,6 @@ if(NOT KELVOX_SHAPE_DIR)
 endif()
 
 file(GLOB KELVOX_WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp src/web/*.cpp)
-# The host-free parts that the window's backend has too: the square wave and the picture's layout.
-list(APPEND KELVOX_WEB_SOURCES src/platform/sdl/square_wave.cpp src/platform/sdl/picture_layout.cpp)
 add_executable(kelvox ${KELVOX_WEB_SOURCES})
 target_link_libraries(kelvox PRIVATE kelvox_game kelvox_warnings)
 set(KELVOX_WEB_EXPORTS _main _malloc _web_key_down _web_key_up _web_focus_lost _web_take_picture

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/picture_layout.h"
+#include "platform/picture_layout.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ Sample sample(int i, int picture, int frame) {
     return {near / scale, far / scale, share};
 }
 
-std::uint32_t reference_pixel(const pc::IndexedFrame& frame, const sdl::Rect& picture, int x,
+std::uint32_t reference_pixel(const pc::IndexedFrame& frame, const pc::Rect& picture, int x,
                               int y) {
     const Sample sx = sample(x, picture.w, frame.width);
     const Sample sy = sample(y, picture.h, frame.height);
@@ -113,7 +113,7 @@ TEST(SoftwareScaler, DrawsTheRenderersPictureSharpThenBlended) {
         Window window(c.window_w, c.window_h);
         sdl::SoftwareScaler scaler;
         scaler.draw(frame, window.pixels.data(), window.w, window.w, window.h);
-        const sdl::Rect picture = sdl::picture_rect(window.w, window.h);
+        const pc::Rect picture = pc::picture_rect(window.w, window.h);
         int worst = 0;
         int sharp_misses = 0;
         for (int y = 0; y < window.h; ++y) {
@@ -140,7 +140,7 @@ TEST(SoftwareScaler, DrawsTheRenderersPictureSharpThenBlended) {
 }
 
 // Rows a change of frame rows must redraw: those whose sampling reaches them.
-std::vector<bool> rows_reaching(const std::vector<int>& frame_rows, const sdl::Rect& picture,
+std::vector<bool> rows_reaching(const std::vector<int>& frame_rows, const pc::Rect& picture,
                                 int frame_h, int window_h) {
     std::vector<bool> rows(std::size_t(window_h), false);
     for (int y = 0; y < picture.h; ++y) {
@@ -201,7 +201,7 @@ TEST(SoftwareScaler, RedrawsOnlyTheRowsAChangeReaches) {
                     reported[std::size_t(y)] = true;
                 }
             }
-            const sdl::Rect picture = sdl::picture_rect(window_w, window_h);
+            const pc::Rect picture = pc::picture_rect(window_w, window_h);
             EXPECT_EQ(reported, rows_reaching(c.frame_rows_changed, picture, frame_h, window_h));
 
             Window fresh(window_w, window_h);

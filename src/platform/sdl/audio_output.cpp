@@ -46,12 +46,12 @@ bool AudioOutput::open() {
         return false;
     }
     rate_hz_ = got.freq;
-    wave_ = std::make_unique<SquareWave>(double(rate_hz_), SPEAKER_AMPLITUDE);
+    wave_ = std::make_unique<pc::SquareWave>(double(rate_hz_), SPEAKER_AMPLITUDE);
     const double buffer_s = double(got.samples) / rate_hz_;
     device_buffer_ns_ = std::int64_t(buffer_s * NS_PER_S);
-    lead_ns_ =
-        std::int64_t((double(got.samples) + SquareWave::STEP_HALF_SAMPLES) / rate_hz_ * NS_PER_S) +
-        LEAD_MARGIN_NS;
+    lead_ns_ = std::int64_t((double(got.samples) + pc::SquareWave::STEP_HALF_SAMPLES) / rate_hz_ *
+                            NS_PER_S) +
+               LEAD_MARGIN_NS;
     SDL_PauseAudioDevice(device_, 0);
     return true;
 }

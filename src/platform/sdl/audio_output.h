@@ -11,7 +11,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/sdl/square_wave.h"
+#include "platform/square_wave.h"
 
 namespace sdl {
 
@@ -49,7 +49,7 @@ class AudioOutput {
 
     SDL_AudioDeviceID device_ = 0;
     int rate_hz_ = 0;
-    std::unique_ptr<SquareWave> wave_;
+    std::unique_ptr<pc::SquareWave> wave_;
     std::int64_t lead_ns_ = 0;
     std::int64_t device_buffer_ns_ = 0;
 

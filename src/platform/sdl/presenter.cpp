@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/picture_layout.h"
 #include "platform/png_writer.h"
-#include "platform/sdl/picture_layout.h"
 #include "platform/sdl/presentation_path.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/screenshot_files.h"
@@ -27,7 +27,7 @@ bool Presenter::open() {
         desktop.w = 1024;
         desktop.h = 768;
     }
-    const Rect size = first_window_size(desktop.w, desktop.h);
+    const pc::Rect size = pc::first_window_size(desktop.w, desktop.h);
     // Hidden until the renderer stands: making one may replace the window, a visible flash.
     window_ = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
                                size.h,
@@ -149,10 +149,10 @@ void Presenter::draw_with_renderer() {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     if (source_ != nullptr) {
-        const Rect picture = picture_rect(out_w, out_h);
+        const pc::Rect picture = pc::picture_rect(out_w, out_h);
         const SDL_Rect target{picture.x, picture.y, picture.w, picture.h};
-        const int sharp_w = source_w_ * whole_scale(picture.w, source_w_);
-        const int sharp_h = source_h_ * whole_scale(picture.h, source_h_);
+        const int sharp_w = source_w_ * pc::whole_scale(picture.w, source_w_);
+        const int sharp_h = source_h_ * pc::whole_scale(picture.h, source_h_);
         const bool whole = sharp_w == picture.w && sharp_h == picture.h;
         // A sharp copy enlarged by one both ways would equal the frame: blending straight from the
         // frame gives the same picture and saves a pass.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/sdl/picture_layout.h"
+#include "platform/picture_layout.h"
 
 namespace sdl {
 namespace {
@@ -35,7 +35,7 @@ struct Sample {
 };
 
 std::vector<Sample> samples(int out, int frame) {
-    const int sharp = frame * whole_scale(out, frame);
+    const int sharp = frame * pc::whole_scale(out, frame);
     std::vector<Sample> all(static_cast<std::size_t>(out));
     for (int i = 0; i < out; ++i) {
         const double at = std::clamp((i + 0.5) * sharp / out - 0.5, 0.0, double(sharp - 1));
@@ -55,7 +55,7 @@ pc::Frame monitor_picture(const pc::Frame& frame) {
         frame.pixels.size() < std::size_t(frame.width) * std::size_t(frame.height)) {
         return {};
     }
-    const Rect monitor = monitor_size();
+    const pc::Rect monitor = pc::monitor_size();
     const int out_w = monitor.w * SCREENSHOT_SCALE;
     const int out_h = monitor.h * SCREENSHOT_SCALE;
     const std::vector<Sample> columns = samples(out_w, frame.width);

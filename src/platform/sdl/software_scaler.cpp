@@ -47,7 +47,7 @@ std::vector<Tap> axis_taps(int picture_size, int frame_size) {
     if (frame_size <= 0) {
         return taps;
     }
-    const int scale = whole_scale(picture_size, frame_size);
+    const int scale = pc::whole_scale(picture_size, frame_size);
     const std::int64_t sharp = std::int64_t(frame_size) * scale;
     for (int i = 0; i < picture_size; ++i) {
         // The centre of picture pixel i in the sharp copy's pixels, less half a pixel, in 1/256.
@@ -73,7 +73,7 @@ void SoftwareScaler::forget() {
 void SoftwareScaler::lay_out(const pc::IndexedFrame& frame, int window_w, int window_h) {
     window_w_ = window_w;
     window_h_ = window_h;
-    picture_ = picture_rect(window_w, window_h);
+    picture_ = pc::picture_rect(window_w, window_h);
     columns_ = axis_taps(picture_.w, frame.width);
     whole_columns_ = picture_.w % frame.width == 0 ? picture_.w / frame.width : 0;
     near_colours_.assign(columns_.size(), BLACK);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "platform/sdl/picture_layout.h"
+#include "platform/picture_layout.h"
 
 namespace sdl {
 
@@ -51,7 +51,7 @@ class SoftwareScaler {
 
     int window_w_ = 0;
     int window_h_ = 0;
-    Rect picture_;
+    pc::Rect picture_;
     std::vector<Tap> columns_;
     // Frame pixels a picture row repeats each one, when the width is a whole multiple; else 0.
     int whole_columns_ = 0;

@@ -1,11 +1,11 @@
 #include "platform/sdl/window_dress.h"
 
-#include "platform/sdl/picture_layout.h"
+#include "platform/picture_layout.h"
 
 namespace sdl {
 
 void dress_window(SDL_Window* window) {
-    const Rect smallest = monitor_size();
+    const pc::Rect smallest = pc::monitor_size();
     SDL_SetWindowMinimumSize(window, smallest.w, smallest.h);
     constexpr int BITS_PER_PIXEL = 32;
     constexpr int BYTES_PER_PIXEL = 4;

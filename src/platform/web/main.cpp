@@ -6,8 +6,8 @@
 
 #include "platform/backend.h"
 #include "platform/gameport.h"
+#include "platform/picture_layout.h"
 #include "platform/process.h"
-#include "platform/sdl/picture_layout.h"
 #include "platform/textscreen.h"
 #include "platform/web/page.h"
 #include "platform/web/web_backend.h"
@@ -72,13 +72,13 @@ const int* web_take_picture() {
 // The 4:3 picture in a canvas of canvas_w x canvas_h for a frame of frame_w x frame_h: the
 // address of six ints, x, y, w, h, and the whole-multiple enlargement's width and height.
 const int* web_layout(int canvas_w, int canvas_h, int frame_w, int frame_h) {
-    const sdl::Rect picture = sdl::picture_rect(canvas_w, canvas_h);
+    const pc::Rect picture = pc::picture_rect(canvas_w, canvas_h);
     layout[0] = picture.x;
     layout[1] = picture.y;
     layout[2] = picture.w;
     layout[3] = picture.h;
-    layout[4] = frame_w * sdl::whole_scale(picture.w, frame_w);
-    layout[5] = frame_h * sdl::whole_scale(picture.h, frame_h);
+    layout[4] = frame_w * pc::whole_scale(picture.w, frame_w);
+    layout[5] = frame_h * pc::whole_scale(picture.h, frame_h);
     return layout;
 }
 

@@ -12,7 +12,7 @@ namespace {
 // A moderate loudness for a square wave, which sounds loud at any level.
 constexpr float SPEAKER_AMPLITUDE = 0.2f;
 // Samples after the speaker turns off that still carry the band-limited step.
-constexpr double STEP_TAIL_SAMPLES = 4.0 * sdl::SquareWave::STEP_HALF_SAMPLES;
+constexpr double STEP_TAIL_SAMPLES = 4.0 * pc::SquareWave::STEP_HALF_SAMPLES;
 // At most this much sound is made at once, after a page that was held up.
 constexpr double MOST_SECONDS_AT_ONCE = 0.25;
 constexpr double NS_PER_S = 1e9;
@@ -23,7 +23,7 @@ bool SpeakerStream::open() {
     if (wave_ == nullptr) {
         rate_hz_ = page::audio_rate_hz();
         if (rate_hz_ > 0) {
-            wave_ = std::make_unique<sdl::SquareWave>(double(rate_hz_), SPEAKER_AMPLITUDE);
+            wave_ = std::make_unique<pc::SquareWave>(double(rate_hz_), SPEAKER_AMPLITUDE);
         }
     }
     return wave_ != nullptr;

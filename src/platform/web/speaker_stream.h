@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/sdl/square_wave.h"
+#include "platform/square_wave.h"
 
 namespace web {
 
@@ -30,7 +30,7 @@ class SpeakerStream {
     void catch_up(double frame_now);
 
     int rate_hz_ = 0;
-    std::unique_ptr<sdl::SquareWave> wave_;
+    std::unique_ptr<pc::SquareWave> wave_;
     double base_frame_ = 0.0; // the output's sample that the wave's sample 0 is played as
     bool on_ = false;
     double quiet_from_ = 0.0; // the wave's sample from which it is silent again

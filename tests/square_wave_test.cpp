@@ -1,4 +1,4 @@
-#include "platform/sdl/square_wave.h"
+#include "platform/square_wave.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace {
 constexpr double RATE_HZ = 48000.0;
 constexpr float AMPLITUDE = 0.25f;
 
-std::vector<float> render(sdl::SquareWave& wave, std::size_t count) {
+std::vector<float> render(pc::SquareWave& wave, std::size_t count) {
     std::vector<float> out(count);
     wave.render(out);
     return out;
@@ -39,7 +39,7 @@ TEST(SquareWave, TwoMillisecondToneLastsTwoMillisecondsOfSamples) {
     for (const double start : {200.0, 200.25, 200.5, 200.75, 333.9}) {
         for (const double tone_hz : {700.0, 2500.0, 5000.0}) {
             SCOPED_TRACE(testing::Message() << "start " << start << " tone " << tone_hz);
-            sdl::SquareWave wave(RATE_HZ, AMPLITUDE);
+            pc::SquareWave wave(RATE_HZ, AMPLITUDE);
             wave.change(start, true, tone_hz);
             wave.change(start + tone_samples, false, 0.0);
             const auto [first, last] = sounding_span(render(wave, 1000));
@@ -51,7 +51,7 @@ TEST(SquareWave, TwoMillisecondToneLastsTwoMillisecondsOfSamples) {
 
 TEST(SquareWave, FrequencyChangesAtItsSample) {
     // The first edge after a change comes half a period of the new tone later.
-    sdl::SquareWave wave(RATE_HZ, AMPLITUDE);
+    pc::SquareWave wave(RATE_HZ, AMPLITUDE);
     wave.change(100.0, true, 100.0);  // half period 240 samples
     wave.change(150.0, true, 1000.0); // half period 24 samples
     const auto out = render(wave, 400);
@@ -60,7 +60,7 @@ TEST(SquareWave, FrequencyChangesAtItsSample) {
 }
 
 TEST(SquareWave, SilentWithoutATone) {
-    sdl::SquareWave wave(RATE_HZ, AMPLITUDE);
+    pc::SquareWave wave(RATE_HZ, AMPLITUDE);
     wave.change(10.0, true, 440.0);
     wave.change(500.0, false, 0.0);
     const auto out = render(wave, 2000);
@@ -91,7 +91,7 @@ std::vector<double> spectrum(const std::vector<float>& samples) {
 TEST(SquareWave, HighToneAliasesStayFarBelowTheTone) {
     // A 20 kHz square wave has harmonics at 60, 100, 140 kHz... that fold back to 12, 4, 4 kHz.
     const double tone_hz = 1193181.0 / 60.0;
-    sdl::SquareWave wave(RATE_HZ, AMPLITUDE);
+    pc::SquareWave wave(RATE_HZ, AMPLITUDE);
     wave.change(0.0, true, tone_hz);
     render(wave, 1000);
     const auto magnitude = spectrum(render(wave, 4096));

@@ -1,8 +1,8 @@
-#include "platform/sdl/picture_layout.h"
+#include "platform/picture_layout.h"
 
 #include <algorithm>
 
-namespace sdl {
+namespace pc {
 namespace {
 
 constexpr int MONITOR_W = 640;
@@ -41,4 +41,4 @@ int whole_scale(int picture, int frame) {
     return frame <= 0 ? 1 : std::max(1, picture / frame);
 }
 
-} // namespace sdl
+} // namespace pc

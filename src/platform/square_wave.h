@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-namespace sdl {
+namespace pc {
 
 class SquareWave {
   public:
@@ -49,4 +49,4 @@ class SquareWave {
     double next_edge_ = 0.0;
 };
 
-} // namespace sdl
+} // namespace pc

@@ -1,4 +1,4 @@
-#include "platform/sdl/picture_layout.h"
+#include "platform/picture_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ struct LayoutCase {
     std::string name;
     int window_w;
     int window_h;
-    sdl::Rect picture;
+    pc::Rect picture;
 };
 
 TEST(PictureLayout, FourByThreeCentredAndWholeMultiplesWhereNearlyAsLarge) {
@@ -25,7 +25,7 @@ TEST(PictureLayout, FourByThreeCentredAndWholeMultiplesWhereNearlyAsLarge) {
     };
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const sdl::Rect r = sdl::picture_rect(c.window_w, c.window_h);
+        const pc::Rect r = pc::picture_rect(c.window_w, c.window_h);
         EXPECT_EQ(r.x, c.picture.x);
         EXPECT_EQ(r.y, c.picture.y);
         EXPECT_EQ(r.w, c.picture.w);
@@ -34,18 +34,18 @@ TEST(PictureLayout, FourByThreeCentredAndWholeMultiplesWhereNearlyAsLarge) {
 }
 
 TEST(PictureLayout, FirstWindowIsAWholeMultipleWithinTheDesktop) {
-    EXPECT_EQ(sdl::first_window_size(1920, 1080).w, 1280);
-    EXPECT_EQ(sdl::first_window_size(1920, 1080).h, 960);
-    EXPECT_EQ(sdl::first_window_size(3840, 2160).w, 2560);
-    EXPECT_EQ(sdl::first_window_size(1024, 768).w, 640);
-    EXPECT_EQ(sdl::first_window_size(320, 200).w, 640);
+    EXPECT_EQ(pc::first_window_size(1920, 1080).w, 1280);
+    EXPECT_EQ(pc::first_window_size(1920, 1080).h, 960);
+    EXPECT_EQ(pc::first_window_size(3840, 2160).w, 2560);
+    EXPECT_EQ(pc::first_window_size(1024, 768).w, 640);
+    EXPECT_EQ(pc::first_window_size(320, 200).w, 640);
 }
 
 TEST(PictureLayout, WholeScaleStaysWithinThePicture) {
-    EXPECT_EQ(sdl::whole_scale(960, 350), 2);
-    EXPECT_EQ(sdl::whole_scale(960, 200), 4);
-    EXPECT_EQ(sdl::whole_scale(1280, 640), 2);
-    EXPECT_EQ(sdl::whole_scale(300, 640), 1);
+    EXPECT_EQ(pc::whole_scale(960, 350), 2);
+    EXPECT_EQ(pc::whole_scale(960, 200), 4);
+    EXPECT_EQ(pc::whole_scale(1280, 640), 2);
+    EXPECT_EQ(pc::whole_scale(300, 640), 1);
 }
 
 } // namespace

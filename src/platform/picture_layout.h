@@ -1,7 +1,7 @@
 // Where the picture of a 4:3 monitor goes in a window, and the window's first size.
 #pragma once
 
-namespace sdl {
+namespace pc {
 
 struct Rect {
     int x = 0;
@@ -24,4 +24,4 @@ Rect monitor_size();
 // the picture is drawn sharp to that size first, so that only the last, partial step blends.
 int whole_scale(int picture, int frame);
 
-} // namespace sdl
+} // namespace pc

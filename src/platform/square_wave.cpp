@@ -1,11 +1,11 @@
-#include "platform/sdl/square_wave.h"
+#include "platform/square_wave.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
 
-namespace sdl {
+namespace pc {
 namespace {
 
 // Table points per sample of the band-limited step.
@@ -116,4 +116,4 @@ void SquareWave::render(std::span<float> out) {
     }
 }
 
-} // namespace sdl
+} // namespace pc
