@@ -101,10 +101,11 @@ def read(path):
 
 
 def entry_of(table, name):
-    """(level, score) of the Top Forty entry whose name starts with name, or None."""
+    """(level, score) of the Top Forty entry whose name holds name, or None. Steering keys the
+    game had no time to read stay in the BIOS buffer and may begin the typed name."""
     for i in range(0, len(table), TOP_ENTRY_BYTES):
         entry = table[i:i + TOP_ENTRY_BYTES]
-        if entry.startswith(name.encode()):
+        if name.encode() in entry[:TOP_NAME_BYTES]:
             level = entry[TOP_NAME_BYTES:TOP_NAME_BYTES + TOP_LEVEL_BYTES]
             return int(level), int(entry[TOP_NAME_BYTES + TOP_LEVEL_BYTES:])
     return None
