@@ -136,6 +136,8 @@ async function run() {
     await page.keyboard.press('Enter');
     await page.keyboard.up('AltLeft');
     await until('the page is back in its window', () => hook(page, () => document.fullscreenElement === null), 5000);
+    // The change's event comes a frame after fullscreenElement, and lets go of every key held.
+    await pause(500);
 
     step('the cursor keys move the highlight, and the browser does not scroll for them');
     await page.evaluate(() => {
