@@ -5,7 +5,10 @@ X key events to the title's final wait, the Functions Menu and a level-1 game, a
 whole process's share of one core on each screen (every thread, from /proc/PID/stat), its peak
 memory (VmHWM) and the time from its start to its first picture. Prints figures, asserts nothing.
 
-    bench/present_bench.py build/bin/kelvox build/bin [--seconds S] [--runs N]
+    bench/present_bench.py build/bin/kelvox build/bin [--seconds S] [--runs N] [--before OLD]
+
+With --before, OLD (another build of kelvox) is measured too, by the automatic choice, in its own
+column interleaved with the others: a change's figures before and after, in one run.
 """
 import argparse
 import os
@@ -120,7 +123,12 @@ def main():
     parser.add_argument("data_dir")
     parser.add_argument("--seconds", type=float, default=5.0, help="measured on each screen")
     parser.add_argument("--runs", type=int, default=2, help="runs of each path, interleaved")
+    parser.add_argument("--before", help="another kelvox, measured by the automatic choice")
     options = parser.parse_args()
+    # (column, kelvox, environment)
+    columns = [(name, options.kelvox, extra_env) for name, extra_env in PATHS]
+    if options.before:
+        columns.append(("automatic choice, " + options.before, options.before, {}))
     server, display = xvfb.start("%dx%dx24" % SCREEN)
     try:
         renderer = subprocess.run(["glxinfo", "-B"], env=dict(os.environ, DISPLAY=display),
@@ -129,21 +137,21 @@ def main():
             for line in renderer.stdout.splitlines():
                 if "renderer string" in line:
                     print("X server's OpenGL:", line.split(":", 1)[1].strip())
-        results = {name: [] for name, _ in PATHS}
+        results = {name: [] for name, _, _ in columns}
         for _ in range(options.runs):
-            for name, extra_env in PATHS:
-                results[name].append(measure(os.path.abspath(options.kelvox),
+            for name, kelvox, extra_env in columns:
+                results[name].append(measure(os.path.abspath(kelvox),
                                              os.path.abspath(options.data_dir), display,
                                              extra_env, options.seconds))
     finally:
         server.terminate()
         server.wait()
     rows = list(next(iter(results.values()))[0].keys())
-    print("| %s | %s |" % ("figure", " | ".join(name for name, _ in PATHS)))
-    print("|---|%s" % ("---|" * len(PATHS)))
+    print("| %s | %s |" % ("figure", " | ".join(name for name, _, _ in columns)))
+    print("|---|%s" % ("---|" * len(columns)))
     for row in rows:
         cells = []
-        for name, _ in PATHS:
+        for name, _, _ in columns:
             values = [run[row] for run in results[name]]
             low, high = min(values), max(values)
             cells.append("%.1f" % low if "%.1f" % low == "%.1f" % high else

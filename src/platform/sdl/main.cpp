@@ -2,7 +2,6 @@
 #include <SDL.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -25,13 +24,10 @@
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/session_options.h"
+#include "platform/sdl/window_sleep.h"
 #include "platform/sim/recording_replay.h"
 
 namespace {
-
-// The window's thread looks at the host's events this often, and at once when a picture comes.
-// SDL's own event wait would poll every millisecond under some drivers and with a joystick.
-constexpr std::chrono::milliseconds EVENT_LOOK_INTERVAL{4};
 
 // Status for a faulty command line or recording, and for a replay that leaves its recording.
 constexpr int BAD_START_STATUS = 2;
@@ -227,6 +223,16 @@ int main(int argc, char** argv) {
                 pc::report_failure(std::string("no audio device: ") + SDL_GetError());
             }
             sdl::FrameMailbox frames;
+            // The program's thread wakes the window's from the host's event wait by this event.
+            const Uint32 wake_type = SDL_RegisterEvents(1);
+            const bool wake_registered = wake_type != Uint32(-1);
+            if (wake_registered) {
+                frames.wake_with([wake_type] {
+                    SDL_Event wake{};
+                    wake.type = wake_type;
+                    SDL_PushEvent(&wake);
+                });
+            }
             pc::InputSource& source = replay ? static_cast<pc::InputSource&>(*replay) : input;
             sdl::SdlBackend backend(source, sound ? &audio : nullptr, &frames);
             backend.record_shots_into(session.record_path.empty() ? nullptr : &recorder);
@@ -247,7 +253,8 @@ int main(int argc, char** argv) {
             Window window{presenter,        keys, pad, backend, !session.record_path.empty(),
                           replay != nullptr};
             pc::IndexedFrame frame;
-            do {
+            bool going = true;
+            while (going) {
                 SDL_Event event;
                 while (SDL_PollEvent(&event) != 0) {
                     handle(event, window);
@@ -256,7 +263,18 @@ int main(int argc, char** argv) {
                 if (frames.take(frame)) {
                     presenter.show(frame);
                 }
-            } while (frames.wait_for(EVENT_LOOK_INTERVAL));
+                const bool joysticks =
+                    SDL_WasInit(SDL_INIT_JOYSTICK) != 0 && SDL_NumJoysticks() > 0;
+                const sdl::WindowSleep sleep = sdl::window_sleep(joysticks, wake_registered);
+                if (!sleep.in_event_wait) {
+                    going = frames.wait_for(sleep.longest);
+                } else {
+                    if (SDL_WaitEventTimeout(&event, int(sleep.longest.count())) != 0) {
+                        handle(event, window);
+                    }
+                    going = frames.open();
+                }
+            }
             program.join();
             status = program_status;
             pc::install_backend(nullptr);
