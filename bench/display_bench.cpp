@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "ega_graphics.h"
 #include "platform/display.h"
 #include "platform/graphics.h"
 #include "platform/textscreen.h"
@@ -16,12 +17,7 @@ int main() {
     std::printf("capture_frame, text mode 640x350: %.1f us\n",
                 microseconds_each(REPEATS, [&] { pc::capture_frame(frame); }));
 
-    registerbgidriver(EGA);
-    int driver = EGA;
-    int mode = EGAHI;
-    initgraph(&driver, &mode, "");
-    if (graphresult() != grOk) {
-        std::printf("no EGA adapter\n");
+    if (!open_ega_graphics()) {
         return 1;
     }
     std::printf("capture_frame, EGA graphics 640x350: %.1f us\n",

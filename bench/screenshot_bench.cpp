@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ega_graphics.h"
 #include "platform/display.h"
 #include "platform/graphics.h"
 #include "platform/png_writer.h"
@@ -45,12 +46,7 @@ int main() {
     }
     measure("text screen");
 
-    registerbgidriver(EGA);
-    int driver = EGA;
-    int mode = EGAHI;
-    initgraph(&driver, &mode, "");
-    if (graphresult() != grOk) {
-        std::printf("no EGA adapter\n");
+    if (!open_ega_graphics()) {
         return 1;
     }
     // Cells of every colour, as a board in play shows them.
