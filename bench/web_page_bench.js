@@ -101,8 +101,9 @@ async function run() {
     console.log(`  navigation to "Click or press a key": median ${median(ready).toFixed(0)} ms, first ${ready[0].toFixed(0)} ms`);
     console.log(`  click to first picture: median ${median(first).toFixed(0)} ms`);
 
+    // Space ends the title and the menu ignores it, should the title take a press late.
     await until('the menu', async () => {
-      await page.keyboard.press('Enter');
+      await page.keyboard.press('Space');
       return page.evaluate(() => window.kelvoxTest.text().includes('Exit The Program'));
     }, 40000, 500);
     await pause(1000);

@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // The web page in headless Chromium, driven by puppeteer-core with real key and mouse events: it
 // loads with no error, starts on a click with its audio running and sounding, shows the title,
-// takes a gamepad as joystick A, opens the menu with Enter, toggles full screen with Alt+Enter
+// takes a gamepad as joystick A, ends the title on a key, toggles full screen with Alt+Enter
 // unseen by the program, moves the menu's highlight with the cursor keys (kept from the
 // browser), starts a game that a keypad digit steers, ends it with Ctrl+Alt, saves the typed
 // name, and finds the table again after a reload; a key starts it too, and the words in the
@@ -29,6 +29,15 @@ function lowTable() {
 }
 
 const hook = (page, expression) => page.evaluate(expression);
+
+// The title takes a key only once its notice shows, so keys go until the menu does: Space, which
+// the menu ignores, as a press the title was too late to take would otherwise choose a line.
+async function endTitle(page) {
+  await until('the menu shows', async () => {
+    await page.keyboard.press('Space');
+    return hook(page, () => window.kelvoxTest.text().includes('Exit The Program'));
+  }, 40000, 500);
+}
 
 async function run() {
   fs.mkdirSync(SHOTS_DIR, { recursive: true });
@@ -115,11 +124,8 @@ async function run() {
     });
     await until('joystick A is gone', async () => !(await hook(page, () => window.kelvoxTest.joystick())).connected, 5000);
 
-    step('Enter opens the menu (the title takes keys once its notice shows)');
-    await until('the menu shows', async () => {
-      await page.keyboard.press('Enter');
-      return hook(page, () => window.kelvoxTest.text().includes('Exit The Program'));
-    }, 40000, 500);
+    step('a key ends the title and the menu shows');
+    await endTitle(page);
     await page.screenshot({ path: path.join(SHOTS_DIR, 'menu.png') });
 
     step('Alt+Enter toggles full screen, and the menu does not take it for Enter');
@@ -136,8 +142,6 @@ async function run() {
     await page.keyboard.press('Enter');
     await page.keyboard.up('AltLeft');
     await until('the page is back in its window', () => hook(page, () => document.fullscreenElement === null), 5000);
-    // The change's event comes a frame after fullscreenElement, and lets go of every key held.
-    await pause(500);
 
     step('the cursor keys move the highlight, and the browser does not scroll for them');
     await page.evaluate(() => {
@@ -223,10 +227,7 @@ async function run() {
     if (size[0] !== 640 || size[1] !== 200) {
       throw new Failure('the CGA picture is ' + size.join('x'));
     }
-    await until('the menu shows', async () => {
-      await page.keyboard.press('Enter');
-      return hook(page, () => window.kelvoxTest.text().includes('Exit The Program'));
-    }, 40000, 500);
+    await endTitle(page);
     if (!(await hook(page, () => window.kelvoxTest.text().includes('Turn Sound On')))) {
       throw new Failure('QUIET did not turn the sound off');
     }
