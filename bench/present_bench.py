@@ -6,6 +6,7 @@ whole process's share of one core on each screen (every thread, from /proc/PID/s
 memory (VmHWM) and the time from its start to its first picture. Prints figures, asserts nothing.
 
     bench/present_bench.py build/bin/kelvox build/bin [--seconds S] [--runs N] [--before OLD]
+                           [--threads]
 
 With --before, OLD (another build of kelvox) is measured too, by the automatic choice, in its own
 column interleaved with the others: a change's figures before and after, in one run.
@@ -29,6 +30,8 @@ SCREEN = (1920, 1080)
 TITLE_SECONDS = 7.0
 # Time left for a screen to settle after the keys that lead to it.
 SETTLE_SECONDS = 1.5
+# The menu's: the sound device closes 2 s after the title's last tone.
+MENU_SETTLE_SECONDS = 3.0
 FIRST_PICTURE_TIMEOUT_S = 10.0
 
 PATHS = [
@@ -64,10 +67,37 @@ def peak_memory_mb(pid):
     return float("nan")
 
 
-def core_share(pid, seconds):
-    start_cpu, start = cpu_seconds(pid), time.monotonic()
+def threads(pid):
+    """Each thread's name, processor seconds and voluntary context switches (its sleeps)."""
+    found = {}
+    for tid in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/stat" % (pid, tid)) as f:
+                stat = f.read()
+            with open("/proc/%d/task/%s/status" % (pid, tid)) as f:
+                sleeps = next(int(line.split()[1]) for line in f
+                              if line.startswith("voluntary_ctxt_switches:"))
+        except (OSError, StopIteration):
+            continue
+        name = stat.split("(", 1)[1].rsplit(")", 1)[0]
+        fields = stat.rsplit(")", 1)[1].split()
+        found[tid] = (name, (int(fields[11]) + int(fields[12])) / CLOCK_TICKS, sleeps)
+    return found
+
+
+def core_share(pid, seconds, by_thread=None):
+    """The process's share of a core over seconds; by_thread, when given, gets a line for each
+    thread with its share and its wakes a second."""
+    start_cpu, start, start_threads = cpu_seconds(pid), time.monotonic(), threads(pid)
     time.sleep(seconds)
-    return 100 * (cpu_seconds(pid) - start_cpu) / (time.monotonic() - start)
+    elapsed = time.monotonic() - start
+    if by_thread is not None:
+        for tid, (name, cpu, sleeps) in sorted(threads(pid).items()):
+            if tid in start_threads:
+                _, cpu0, sleeps0 = start_threads[tid]
+                by_thread.append("%s %s: %.1f%%, %.0f wakes a second" % (
+                    name, tid, 100 * (cpu - cpu0) / elapsed, (sleeps - sleeps0) / elapsed))
+    return 100 * (cpu_seconds(pid) - start_cpu) / elapsed
 
 
 def keys(display, *names):
@@ -77,8 +107,11 @@ def keys(display, *names):
         xdotool(display, "key", "--delay", "120", name)
 
 
-def measure(kelvox, data_dir, display, extra_env, seconds):
+def measure(kelvox, data_dir, display, extra_env, seconds, by_thread):
     figures = {}
+    # Each screen's threads, when asked for: {screen: [line, ...]}.
+    lines = {screen: [] for screen in ("title's final wait", "Functions Menu", "level-1 game")}
+    share = lambda screen: core_share(program.pid, seconds, lines[screen] if by_thread else None)
     with tempfile.TemporaryDirectory() as folder:
         for name in ("kelvox.ega", "kelvox.cga"):
             shutil.copy(os.path.join(data_dir, name), folder)
@@ -98,13 +131,13 @@ def measure(kelvox, data_dir, display, extra_env, seconds):
                 time.sleep(0.001)
             figures["first picture, ms"] = 1000 * (time.monotonic() - start)
             time.sleep(max(0.0, start + TITLE_SECONDS - time.monotonic()))
-            figures["title's final wait, % of a core"] = core_share(program.pid, seconds)
+            figures["title's final wait, % of a core"] = share("title's final wait")
             keys(display, "space")
-            time.sleep(SETTLE_SECONDS)
-            figures["Functions Menu, % of a core"] = core_share(program.pid, seconds)
+            time.sleep(MENU_SETTLE_SECONDS)
+            figures["Functions Menu, % of a core"] = share("Functions Menu")
             keys(display, *(["Down"] * 5 + ["Return"]))
             time.sleep(SETTLE_SECONDS)
-            figures["level-1 game, % of a core"] = core_share(program.pid, seconds)
+            figures["level-1 game, % of a core"] = share("level-1 game")
             figures["peak memory, MB"] = peak_memory_mb(program.pid)
         finally:
             program.send_signal(signal.SIGTERM)
@@ -114,7 +147,7 @@ def measure(kelvox, data_dir, display, extra_env, seconds):
                 program.kill()
                 program.wait()
             screen.close()
-    return figures
+    return figures, lines
 
 
 def main():
@@ -124,6 +157,8 @@ def main():
     parser.add_argument("--seconds", type=float, default=5.0, help="measured on each screen")
     parser.add_argument("--runs", type=int, default=2, help="runs of each path, interleaved")
     parser.add_argument("--before", help="another kelvox, measured by the automatic choice")
+    parser.add_argument("--threads", action="store_true",
+                        help="also print each thread's share and wakes, screen by screen")
     options = parser.parse_args()
     # (column, kelvox, environment)
     columns = [(name, options.kelvox, extra_env) for name, extra_env in PATHS]
@@ -138,11 +173,16 @@ def main():
                 if "renderer string" in line:
                     print("X server's OpenGL:", line.split(":", 1)[1].strip())
         results = {name: [] for name, _, _ in columns}
-        for _ in range(options.runs):
+        for run in range(options.runs):
             for name, kelvox, extra_env in columns:
-                results[name].append(measure(os.path.abspath(kelvox),
-                                             os.path.abspath(options.data_dir), display,
-                                             extra_env, options.seconds))
+                figures, lines = measure(os.path.abspath(kelvox), os.path.abspath(options.data_dir),
+                                         display, extra_env, options.seconds, options.threads)
+                results[name].append(figures)
+                for screen, screen_lines in lines.items():
+                    if screen_lines:
+                        print("run %d, %s, %s:" % (run + 1, name, screen))
+                        for line in screen_lines:
+                            print("  " + line)
     finally:
         server.terminate()
         server.wait()

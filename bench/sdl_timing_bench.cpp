@@ -55,17 +55,34 @@ void delay_errors() {
     }
 }
 
-void cpu_while_waiting() {
+// The waits' processor time with the sound device as device_state says: open (a click first
+// keeps it so), closed for silence (waited for first), or none.
+void cpu_while_waiting(const char* device_state, bool closed_for_silence) {
+    if (closed_for_silence) {
+        delay(unsigned(sdl::AudioOutput::IDLE_CLOSE_NS / 1'000'000) + 100);
+    } else {
+        sound(1000);
+        delay(1);
+        nosound();
+    }
     const double wall_start = double(sdl::host_now_ns());
     const double cpu_start = process_cpu_ns();
-    for (int i = 0; i < 150; ++i) {
+    for (int i = 0; i < 75; ++i) {
         delay(6); // the pace of a menu's or a game's polls
         delay(14);
     }
     const double share = (process_cpu_ns() - cpu_start) / (double(sdl::host_now_ns()) - wall_start);
-    std::printf("CPU while waiting (delay 6 and 14 by turns, 3 s, audio running): %.2f%% of one "
-                "core\n",
-                share * 100.0);
+    std::printf("CPU while waiting (delay 6 and 14 by turns, 1.5 s, sound device %s): %.2f%% of "
+                "one core\n",
+                device_state, share * 100.0);
+    if (closed_for_silence) {
+        const std::int64_t before = sdl::host_now_ns();
+        sound(1000); // opens the device again
+        const std::int64_t after = sdl::host_now_ns();
+        nosound();
+        std::printf("  the next sound() opening the device: %.2f ms\n",
+                    double(after - before) / NS_PER_MS);
+    }
 }
 
 void sound_latency(const sdl::AudioOutput& audio) {
@@ -109,7 +126,12 @@ int main() {
     sdl::SdlBackend backend(input, sound_device ? &audio : nullptr, nullptr);
     pc::install_backend(&backend);
     delay_errors();
-    cpu_while_waiting();
+    if (sound_device) {
+        cpu_while_waiting("open, silent", false);
+        cpu_while_waiting("closed", true);
+    } else {
+        cpu_while_waiting("none", false);
+    }
     if (sound_device) {
         sound_latency(audio);
     }

@@ -30,6 +30,16 @@ bool AudioOutput::open() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return false;
     }
+    if (!open_device()) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    subsystem_ = true;
+    return true;
+}
+
+// A fresh wave and sample clock each time: the speaker was off, and the device may be another.
+bool AudioOutput::open_device() {
     SDL_AudioSpec wanted{};
     wanted.freq = WANTED_RATE_HZ;
     wanted.format = AUDIO_F32SYS;
@@ -42,7 +52,6 @@ bool AudioOutput::open() {
         SDL_OpenAudioDevice(nullptr, 0, &wanted, &got,
                             SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     if (device_ == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     rate_hz_ = got.freq;
@@ -52,6 +61,9 @@ bool AudioOutput::open() {
     lead_ns_ = std::int64_t((double(got.samples) + pc::SquareWave::STEP_HALF_SAMPLES) / rate_hz_ *
                             NS_PER_S) +
                LEAD_MARGIN_NS;
+    clock_set_ = false;
+    onsets_.clear();
+    idle_from_ns_ = host_now_ns();
     SDL_PauseAudioDevice(device_, 0);
     return true;
 }
@@ -60,16 +72,41 @@ void AudioOutput::close() {
     if (device_ != 0) {
         SDL_CloseAudioDevice(device_);
         device_ = 0;
+    }
+    if (subsystem_) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        subsystem_ = false;
     }
 }
 
 void AudioOutput::speaker_change(std::int64_t host_ns, bool on, double tone_hz) {
-    if (device_ == 0) {
+    if (!subsystem_) {
         return;
+    }
+    if (device_ == 0) {
+        if (!on || host_ns < retry_from_ns_) {
+            return; // silent already, or no device a moment ago
+        }
+        if (!open_device()) {
+            retry_from_ns_ = host_ns + IDLE_CLOSE_NS;
+            return;
+        }
+    }
+    speaker_on_ = on;
+    if (!on) {
+        idle_from_ns_ = host_ns;
     }
     const std::lock_guard lock(mutex_);
     pending_.push_back({host_ns, on, tone_hz});
+}
+
+void AudioOutput::rest_if_idle(std::int64_t now_ns) {
+    if (device_ != 0 && !speaker_on_ && now_ns - idle_from_ns_ >= IDLE_CLOSE_NS) {
+        SDL_CloseAudioDevice(device_);
+        device_ = 0;
+        const std::lock_guard lock(mutex_);
+        pending_.clear();
+    }
 }
 
 void AudioOutput::callback(void* self, Uint8* stream, int length) {

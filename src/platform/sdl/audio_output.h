@@ -1,5 +1,6 @@
 // The speaker's sound on the host's audio device: changes stamped in host time are played a fixed
-// latency later, at their exact sample.
+// latency later, at their exact sample. A device left silent is closed, as its thread goes on
+// waking to play silence, and opened again for the next sound.
 #pragma once
 
 #include <SDL.h>
@@ -17,13 +18,22 @@ namespace sdl {
 
 class AudioOutput {
   public:
+    // Device closed after this long with the speaker off.
+    static constexpr std::int64_t IDLE_CLOSE_NS = 2'000'000'000;
+
     // Opens the default device; false (and silence) when there is none.
     bool open();
     void close();
     ~AudioOutput() { close(); }
 
-    // Program thread: the speaker changes at host time host_ns.
+    // Program thread, from here on: the speaker changes at host time host_ns; a device closed
+    // while idle opens again first.
     void speaker_change(std::int64_t host_ns, bool on, double tone_hz);
+    // Program thread: closes the device once the speaker has been off IDLE_CLOSE_NS at host time
+    // now_ns.
+    void rest_if_idle(std::int64_t now_ns);
+    // Whether the device is open now (closed while idle, or none).
+    bool device_open() const { return device_ != 0; }
 
     // For measurements: host time at which the latest onset's first sample leaves for the
     // device, and the host time it was stamped with (0 before any).
@@ -45,9 +55,14 @@ class AudioOutput {
         std::int64_t stamp_ns;
     };
     static void callback(void* self, Uint8* stream, int length);
+    bool open_device();
     void fill(float* out, int count);
 
     SDL_AudioDeviceID device_ = 0;
+    bool subsystem_ = false;         // the audio subsystem is started, and a device was found once
+    bool speaker_on_ = false;        // as the latest change left it
+    std::int64_t idle_from_ns_ = 0;  // host time of the latest change that turned the speaker off
+    std::int64_t retry_from_ns_ = 0; // after a failed opening, the next try's earliest host time
     int rate_hz_ = 0;
     std::unique_ptr<pc::SquareWave> wave_;
     std::int64_t lead_ns_ = 0;

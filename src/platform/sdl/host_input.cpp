@@ -3,8 +3,13 @@
 namespace sdl {
 
 void HostInputQueue::push(const Input& input) {
-    const std::lock_guard lock(mutex_);
-    pending_.push_back(input);
+    {
+        const std::lock_guard lock(mutex_);
+        pending_.push_back(input);
+    }
+    if (wake_) {
+        wake_();
+    }
 }
 
 void HostInputQueue::push_keystroke(pc::Keystroke key) {

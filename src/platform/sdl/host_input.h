@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -14,6 +15,8 @@ namespace sdl {
 
 class HostInputQueue final : public pc::InputSource {
   public:
+    // Called after each input is queued, on the thread that queued it; set before any comes.
+    void wake_with(std::function<void()> wake) { wake_ = std::move(wake); }
     // Window's thread: queues an input for the program's next look.
     void push_keystroke(pc::Keystroke key);
     void push_shift_state(std::uint8_t bits);
@@ -30,6 +33,7 @@ class HostInputQueue final : public pc::InputSource {
     };
     void push(const Input& input);
 
+    std::function<void()> wake_;
     std::mutex mutex_;
     std::vector<Input> pending_;
     std::vector<Input> draining_;

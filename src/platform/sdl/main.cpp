@@ -235,6 +235,7 @@ int main(int argc, char** argv) {
             }
             pc::InputSource& source = replay ? static_cast<pc::InputSource&>(*replay) : input;
             sdl::SdlBackend backend(source, sound ? &audio : nullptr, &frames);
+            input.wake_with([&backend] { backend.input_arrived(); });
             backend.record_shots_into(session.record_path.empty() ? nullptr : &recorder);
             pc::install_backend(&backend);
             sdl::Gamepad pad(input);

@@ -24,6 +24,8 @@ constexpr std::int64_t REANCHOR_BEHIND_NS = 100 * std::int64_t(pc::NS_PER_MS);
 constexpr std::int64_t FRAME_INTERVAL_NS = 1'000'000'000 / 60;
 // How often the screen is looked at while the text cursor shows: well within its blink.
 constexpr std::int64_t CURSOR_LOOK_NS = 50 * std::int64_t(pc::NS_PER_MS);
+// How far a program on a quiet text screen may run ahead of the host's clock (see wait_until).
+constexpr std::int64_t RUN_AHEAD_NS = 50 * std::int64_t(pc::NS_PER_MS);
 
 } // namespace
 
@@ -49,6 +51,12 @@ bool SdlBackend::has_adapter(pc::Adapter) {
 
 std::int64_t SdlBackend::host_time_of(pc::Nanoseconds emulated) const {
     return anchor_host_ + (std::int64_t(emulated) - std::int64_t(anchor_emulated_));
+}
+
+void SdlBackend::input_arrived() {
+    ++inputs_arrived_;
+    const std::lock_guard lock(wake_mutex_);
+    wake_.notify_all();
 }
 
 void SdlBackend::request_close() {
@@ -126,14 +134,33 @@ void SdlBackend::poll_input() {
     post_frame_if_due(host_now_ns());
 }
 
-// Input and the close wait for the look after the wait.
+// A text screen without the cursor, all of it posted, the speaker off: the Functions Menu and the
+// pages that wait for a key.
+bool SdlBackend::quiet_text_screen() const {
+    return frames_ != nullptr && pc::video_mode() == pc::VideoMode::TEXT && !pc::cursor_visible() &&
+           pc::video_generation() == posted_generation_ && !speaker_on_;
+}
+
+// Input and the close wait for the look after the wait. On a quiet text screen the program may run
+// RUN_AHEAD_NS ahead of the host's clock: the menu, polling every 6 ms, then wakes some twenty
+// times a second instead of at every poll. Input ends such a wait at once, the emulated clock
+// taken as it stands (the time run ahead is not made up for); the game keeps to the host's clock.
 void SdlBackend::wait_until(pc::Nanoseconds deadline) {
     std::int64_t now = host_now_ns();
+    if (audio_ != nullptr) {
+        audio_->rest_if_idle(now);
+    }
     if (now - host_time_of(deadline) > REANCHOR_BEHIND_NS) {
         anchor_host_ = now;
         anchor_emulated_ = deadline;
     }
     const std::int64_t target = host_time_of(deadline);
+    const bool quiet = quiet_text_screen();
+    if (quiet && target <= now + RUN_AHEAD_NS) {
+        pc::advance_clock_to(deadline);
+        return;
+    }
+    const std::uint64_t inputs_before = inputs_arrived_;
     while (!exit_thrown_) {
         // Emulated time runs along with the wait, so that a picture taken meanwhile (a blinking
         // cursor) shows its moment.
@@ -148,6 +175,11 @@ void SdlBackend::wait_until(pc::Nanoseconds deadline) {
         if (close_requested_) {
             break;
         }
+        if (quiet && inputs_arrived_ != inputs_before) {
+            anchor_host_ = now;
+            anchor_emulated_ = pc::now_ns();
+            break;
+        }
         wake_.wait_until(lock,
                          std::chrono::steady_clock::time_point(std::chrono::nanoseconds(wake_at)));
         lock.unlock();
@@ -157,6 +189,7 @@ void SdlBackend::wait_until(pc::Nanoseconds deadline) {
 }
 
 void SdlBackend::speaker_event(const pc::SpeakerEvent& event) {
+    speaker_on_ = event.on;
     if (audio_ != nullptr) {
         audio_->speaker_change(host_time_of(event.at_ns), event.on,
                                event.on ? pc::pit_frequency_hz(event.pit_divisor) : 0.0);

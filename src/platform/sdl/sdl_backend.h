@@ -44,6 +44,8 @@ class SdlBackend : public pc::Backend {
 
     // Window's thread: the window was closed; the program ends at its next look at input.
     void request_close();
+    // Any thread: host input arrived; a wait run ahead on a quiet text screen ends for it.
+    void input_arrived();
     // Screenshots go into this recording (F12 with request_shot); nullptr for none.
     void record_shots_into(pc::InputRecorder* recorder) { recorder_ = recorder; }
     // Window's thread: at the program's next look, the screen is written as the next free
@@ -52,6 +54,7 @@ class SdlBackend : public pc::Backend {
 
   private:
     std::int64_t host_time_of(pc::Nanoseconds emulated) const;
+    bool quiet_text_screen() const;
     void post_frame_if_due(std::int64_t now_host);
     void end_if_closed();
     void take_shot_if_requested();
@@ -75,6 +78,8 @@ class SdlBackend : public pc::Backend {
     std::mutex wake_mutex_;
     std::condition_variable wake_;
     std::atomic<bool> close_requested_{false};
+    std::atomic<std::uint64_t> inputs_arrived_{0};
+    bool speaker_on_ = false;
     bool exit_thrown_ = false;
 
     pc::InputRecorder* recorder_ = nullptr;
