@@ -40,9 +40,9 @@ struct Screen {
     bool input_ends_wait;
 };
 
-// Real waits on the host's clock: input comes 30 ms into a 600 ms wait, margins a busy host
-// does not cross. Only a text screen with nothing to show or sound runs ahead, so only there
-// may input end a wait, else a key would wait for the end of a run ahead.
+// Real waits on the host's clock: input comes 30 ms into a 600 ms wait, margins of a quarter
+// second that a busy host does not cross. Only a text screen with nothing to show or sound runs
+// ahead, so only there may input end a wait, else a key would wait for the end of a run ahead.
 TEST(SdlBackendWaits, InputEndsAWaitOnlyOnAQuietTextScreen) {
     const Screen screens[] = {
         {"text screen, cursor hidden", hide_cursor, true},
@@ -70,10 +70,12 @@ TEST(SdlBackendWaits, InputEndsAWaitOnlyOnAQuietTextScreen) {
         const auto waited = std::chrono::steady_clock::now() - start;
         typist.join();
         EXPECT_EQ(pc::now_ns(), deadline) << "the emulated clock stops short of the deadline";
+        // Half the wait between the two: the wait's end is anchored at the backend's making, a
+        // few milliseconds before start in a slow build.
         if (screen.input_ends_wait) {
             EXPECT_LT(waited, WAIT / 2) << "the input did not end the wait";
         } else {
-            EXPECT_GE(waited, WAIT - milliseconds(1)) << "the input ended the wait";
+            EXPECT_GE(waited, WAIT / 2) << "the input ended the wait";
         }
         pc::install_backend(nullptr);
     }
