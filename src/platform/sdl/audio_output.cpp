@@ -63,7 +63,7 @@ bool AudioOutput::open_device() {
                LEAD_MARGIN_NS;
     clock_set_ = false;
     onsets_.clear();
-    idle_from_ns_ = host_now_ns();
+    silent_since_ns_ = host_now_ns();
     SDL_PauseAudioDevice(device_, 0);
     return true;
 }
@@ -92,16 +92,13 @@ void AudioOutput::speaker_change(std::int64_t host_ns, bool on, double tone_hz) 
             return;
         }
     }
-    speaker_on_ = on;
-    if (!on) {
-        idle_from_ns_ = host_ns;
-    }
+    silent_since_ns_ = on ? std::nullopt : std::optional(host_ns);
     const std::lock_guard lock(mutex_);
     pending_.push_back({host_ns, on, tone_hz});
 }
 
 void AudioOutput::rest_if_idle(std::int64_t now_ns) {
-    if (device_ != 0 && !speaker_on_ && now_ns - idle_from_ns_ >= IDLE_CLOSE_NS) {
+    if (device_ != 0 && silent_since_ns_ && now_ns - *silent_since_ns_ >= IDLE_CLOSE_NS) {
         SDL_CloseAudioDevice(device_);
         device_ = 0;
         const std::lock_guard lock(mutex_);

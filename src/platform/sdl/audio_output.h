@@ -10,6 +10,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/square_wave.h"
@@ -59,9 +60,10 @@ class AudioOutput {
     void fill(float* out, int count);
 
     SDL_AudioDeviceID device_ = 0;
-    bool subsystem_ = false;         // the audio subsystem is started, and a device was found once
-    bool speaker_on_ = false;        // as the latest change left it
-    std::int64_t idle_from_ns_ = 0;  // host time of the latest change that turned the speaker off
+    bool subsystem_ = false; // the audio subsystem is started, and a device was found once
+    // Host time since which the speaker is off (the device's opening, or the latest off); none
+    // while it sounds.
+    std::optional<std::int64_t> silent_since_ns_;
     std::int64_t retry_from_ns_ = 0; // after a failed opening, the next try's earliest host time
     int rate_hz_ = 0;
     std::unique_ptr<pc::SquareWave> wave_;

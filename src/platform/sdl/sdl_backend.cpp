@@ -138,7 +138,7 @@ void SdlBackend::poll_input() {
 // pages that wait for a key.
 bool SdlBackend::quiet_text_screen() const {
     return frames_ != nullptr && pc::video_mode() == pc::VideoMode::TEXT && !pc::cursor_visible() &&
-           pc::video_generation() == posted_generation_ && !speaker_on_;
+           pc::video_generation() == posted_generation_ && !pc::speaker_on();
 }
 
 // Input and the close wait for the look after the wait. On a quiet text screen the program may run
@@ -189,7 +189,6 @@ void SdlBackend::wait_until(pc::Nanoseconds deadline) {
 }
 
 void SdlBackend::speaker_event(const pc::SpeakerEvent& event) {
-    speaker_on_ = event.on;
     if (audio_ != nullptr) {
         audio_->speaker_change(host_time_of(event.at_ns), event.on,
                                event.on ? pc::pit_frequency_hz(event.pit_divisor) : 0.0);

@@ -79,7 +79,6 @@ class SdlBackend : public pc::Backend {
     std::condition_variable wake_;
     std::atomic<bool> close_requested_{false};
     std::atomic<std::uint64_t> inputs_arrived_{0};
-    bool speaker_on_ = false;
     bool exit_thrown_ = false;
 
     pc::InputRecorder* recorder_ = nullptr;
