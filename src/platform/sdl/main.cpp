@@ -13,6 +13,7 @@
 
 #include "platform/backend.h"
 #include "platform/failure_report.h"
+#include "platform/host_keyboard.h"
 #include "platform/input_recorder.h"
 #include "platform/process.h"
 #include "platform/sdl/audio_output.h"
@@ -129,7 +130,7 @@ bool window_key(const SDL_KeyboardEvent& key, sdl::Presenter& presenter, sdl::Sd
 
 struct Window {
     sdl::Presenter& presenter;
-    sdl::KeyboardEvents& keys;
+    pc::HostKeyboard& keys;
     sdl::Gamepad& pad;
     sdl::SdlBackend& backend;
     bool recording;
@@ -163,12 +164,12 @@ void handle(const SDL_Event& event, Window& window) {
         if (window.replaying) {
             handle_replay_key(event.key, window);
         } else if (!window_key(event.key, window.presenter, window.backend, window.recording)) {
-            window.keys.key_down(event.key);
+            sdl::key_down(window.keys, event.key);
         }
         break;
     case SDL_KEYUP:
         if (!window.replaying) {
-            window.keys.key_up(event.key);
+            sdl::key_up(window.keys, event.key);
         }
         break;
     case SDL_TEXTINPUT:
@@ -242,7 +243,7 @@ int main(int argc, char** argv) {
             if (!replay) {
                 pad.start();
             }
-            sdl::KeyboardEvents keys(input);
+            pc::HostKeyboard keys(input, sdl::host_locks);
             SDL_StartTextInput();
             std::atomic<int> program_status = 0;
             sdl::OutsideEnds outside_ends(backend);
