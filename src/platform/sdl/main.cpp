@@ -17,6 +17,7 @@
 #include "platform/input_recorder.h"
 #include "platform/process.h"
 #include "platform/sdl/audio_output.h"
+#include "platform/sdl/capture_room.h"
 #include "platform/sdl/frame_mailbox.h"
 #include "platform/sdl/gamepad.h"
 #include "platform/sdl/host_input.h"
@@ -105,31 +106,9 @@ void report_no_display() {
     std::fprintf(stderr, "kelvox: cannot open a window on %s\n", displays.c_str());
 }
 
-// Alt+Enter and F11 toggle full screen, F12 takes a screenshot; the program never sees them.
-// While recording, the screenshot is the program's, taken at its next look at input.
-bool window_key(const SDL_KeyboardEvent& key, sdl::Presenter& presenter, sdl::SdlBackend& backend,
-                bool recording) {
-    const SDL_Scancode code = key.keysym.scancode;
-    const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
-    if ((enter && (key.keysym.mod & KMOD_ALT) != 0) || code == SDL_SCANCODE_F11) {
-        if (key.repeat == 0) {
-            presenter.toggle_fullscreen();
-        }
-        return true;
-    }
-    if (code == SDL_SCANCODE_F12) {
-        if (key.repeat == 0 && recording) {
-            backend.request_shot();
-        } else if (key.repeat == 0) {
-            presenter.save_screenshot();
-        }
-        return true;
-    }
-    return false;
-}
-
 struct Window {
     sdl::Presenter& presenter;
+    sdl::CaptureRoom& room;
     pc::HostKeyboard& keys;
     sdl::Gamepad& pad;
     sdl::SdlBackend& backend;
@@ -137,9 +116,30 @@ struct Window {
     bool replaying; // the player's keys are ignored, but for Esc, which ends the replay
 };
 
+// Alt+Enter and F11 toggle full screen, F12 takes a screenshot; the program never sees them.
+// While recording, the screenshot is the program's, taken at its next look at input.
+bool window_key(const SDL_KeyboardEvent& key, Window& window, bool recording) {
+    const SDL_Scancode code = key.keysym.scancode;
+    const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
+    if ((enter && (key.keysym.mod & KMOD_ALT) != 0) || code == SDL_SCANCODE_F11) {
+        if (key.repeat == 0) {
+            window.presenter.toggle_fullscreen();
+        }
+        return true;
+    }
+    if (code == SDL_SCANCODE_F12) {
+        if (key.repeat == 0 && recording) {
+            window.backend.request_shot();
+        } else if (key.repeat == 0) {
+            window.room.window_shot(window.presenter.shown());
+        }
+        return true;
+    }
+    return false;
+}
+
 void handle_replay_key(const SDL_KeyboardEvent& key, Window& window) {
-    if (!window_key(key, window.presenter, window.backend, false) &&
-        key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
+    if (!window_key(key, window, false) && key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
         window.backend.request_close();
     }
 }
@@ -163,7 +163,7 @@ void handle(const SDL_Event& event, Window& window) {
     case SDL_KEYDOWN:
         if (window.replaying) {
             handle_replay_key(event.key, window);
-        } else if (!window_key(event.key, window.presenter, window.backend, window.recording)) {
+        } else if (!window_key(event.key, window, window.recording)) {
             sdl::key_down(window.keys, event.key);
         }
         break;
@@ -237,7 +237,8 @@ int main(int argc, char** argv) {
             pc::InputSource& source = replay ? static_cast<pc::InputSource&>(*replay) : input;
             sdl::SdlBackend backend(source, sound ? &audio : nullptr, &frames);
             input.wake_with([&backend] { backend.input_arrived(); });
-            backend.record_shots_into(session.record_path.empty() ? nullptr : &recorder);
+            sdl::CaptureRoom room;
+            backend.record_shots_into(session.record_path.empty() ? nullptr : &recorder, &room);
             pc::install_backend(&backend);
             sdl::Gamepad pad(input);
             if (!replay) {
@@ -252,7 +253,7 @@ int main(int argc, char** argv) {
                 outside_ends.program_ended();
                 frames.close();
             });
-            Window window{presenter,        keys, pad, backend, !session.record_path.empty(),
+            Window window{presenter,        room, keys, pad, backend, !session.record_path.empty(),
                           replay != nullptr};
             pc::IndexedFrame frame;
             bool going = true;

@@ -6,11 +6,10 @@
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/input_recorder.h"
-#include "platform/png_writer.h"
 #include "platform/sdl/audio_output.h"
+#include "platform/sdl/capture_room.h"
 #include "platform/sdl/frame_mailbox.h"
 #include "platform/sdl/host_input.h"
-#include "platform/sdl/screenshot_files.h"
 #include "platform/speaker.h"
 #include "platform/textscreen.h"
 
@@ -38,12 +37,6 @@ std::int64_t host_now_ns() {
 SdlBackend::SdlBackend(pc::InputSource& input, AudioOutput* audio, FrameMailbox* frames)
     : input_(input), audio_(audio), frames_(frames), anchor_host_(host_now_ns()),
       anchor_emulated_(pc::now_ns()) {}
-
-SdlBackend::~SdlBackend() {
-    if (shot_writer_.joinable()) {
-        shot_writer_.join();
-    }
-}
 
 bool SdlBackend::has_adapter(pc::Adapter) {
     return frames_ != nullptr;
@@ -74,23 +67,17 @@ void SdlBackend::end_if_closed() {
     }
 }
 
-// The picture is taken here, the PNG written on a thread of its own so the program goes on.
+// The picture is taken here, at the moment the recording notes; the room writes it.
 void SdlBackend::take_shot_if_requested() {
     if (!shot_requested_.exchange(false) || recorder_ == nullptr) {
         return;
     }
-    if (shot_writer_.joinable()) {
-        shot_writer_.join(); // the name must see the file before
-    }
-    const std::string name = next_screenshot_file(next_shot_number_);
-    if (name.empty()) {
-        return;
-    }
     pc::Frame frame;
     pc::capture_frame(frame);
-    recorder_->shot(name);
-    shot_writer_ =
-        std::thread([name, picture = std::move(frame)] { pc::write_png(name, picture); });
+    const std::string name = room_->screen_shot(std::move(frame));
+    if (!name.empty()) {
+        recorder_->shot(name);
+    }
 }
 
 // A changed screen is posted at most 60 times a second. The text cursor blinks on the emulated
