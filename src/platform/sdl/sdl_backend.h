@@ -9,6 +9,7 @@
 
 #include "platform/backend.h"
 #include "platform/display.h"
+#include "platform/real_time.h"
 
 namespace pc {
 class InputRecorder;
@@ -56,7 +57,6 @@ class SdlBackend : public pc::Backend {
     void request_shot() { shot_requested_ = true; }
 
   private:
-    std::int64_t host_time_of(pc::Nanoseconds emulated) const;
     bool quiet_text_screen() const;
     void post_frame_if_due(std::int64_t now_host);
     void end_if_closed();
@@ -66,9 +66,7 @@ class SdlBackend : public pc::Backend {
     AudioOutput* audio_;
     FrameMailbox* frames_;
 
-    // Emulated time anchor_emulated_ happened at host time anchor_host_.
-    std::int64_t anchor_host_;
-    pc::Nanoseconds anchor_emulated_;
+    pc::RealTime real_time_{host_now_ns};
 
     std::uint64_t posted_generation_ = 0;
     bool frame_waiting_ = false;
