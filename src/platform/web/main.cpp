@@ -24,14 +24,6 @@ int taken[3] = {};
 // Where the picture goes in the canvas: x, y, width, height, then the sharp copy's size.
 int layout[6] = {};
 
-int run_program(const std::vector<std::string>& words) {
-    try {
-        return kelvox_main(words);
-    } catch (const pc::ProgramExit& exit) {
-        return exit.status;
-    }
-}
-
 } // namespace
 
 extern "C" {
@@ -119,7 +111,7 @@ int main(int argc, char** argv) {
     running_backend = &backend;
     keyboard = &keys;
     pc::install_backend(&backend);
-    const int status = run_program(words);
+    const int status = kelvox_main(words);
     pc::install_backend(nullptr);
     keyboard = nullptr;
     running_backend = nullptr;
