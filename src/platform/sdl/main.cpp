@@ -16,6 +16,7 @@
 #include "platform/host_keyboard.h"
 #include "platform/input_recorder.h"
 #include "platform/process.h"
+#include "platform/recording_replay.h"
 #include "platform/sdl/audio_output.h"
 #include "platform/sdl/capture_room.h"
 #include "platform/sdl/frame_mailbox.h"
@@ -27,7 +28,6 @@
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/session_options.h"
 #include "platform/sdl/window_sleep.h"
-#include "platform/sim/recording_replay.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ constexpr int BAD_START_STATUS = 2;
 // The session's options and, for a replay, its recording; false after one line on standard
 // error.
 bool start_session(int argc, char** argv, sdl::SessionOptions& options,
-                   std::unique_ptr<sim::RecordingReplay>& replay) {
+                   std::unique_ptr<pc::RecordingReplay>& replay) {
     if (const auto error = sdl::read_session_options({argv + 1, argv + argc}, options)) {
         std::fprintf(stderr, "kelvox: %s\n", error->c_str());
         return false;
@@ -54,8 +54,8 @@ bool start_session(int argc, char** argv, sdl::SessionOptions& options,
     }
     try {
         replay =
-            std::make_unique<sim::RecordingReplay>(sim::parse_script(text.str()), BAD_START_STATUS);
-    } catch (const sim::ScriptError& error) {
+            std::make_unique<pc::RecordingReplay>(pc::parse_script(text.str()), BAD_START_STATUS);
+    } catch (const pc::ScriptError& error) {
         std::fprintf(stderr, "kelvox: %s: %s\n", options.replay_path.c_str(), error.what());
         return false;
     }
@@ -187,7 +187,7 @@ void handle(const SDL_Event& event, Window& window) {
 
 int main(int argc, char** argv) {
     sdl::SessionOptions session;
-    std::unique_ptr<sim::RecordingReplay> replay;
+    std::unique_ptr<pc::RecordingReplay> replay;
     if (!start_session(argc, argv, session, replay)) {
         return BAD_START_STATUS;
     }
