@@ -30,14 +30,21 @@ template <typename Each> void for_each_code_point(std::string_view utf8, Each ea
 } // namespace
 
 void HostKeyboard::track(PcKey key, bool down) {
-    bool* const held = key.scan == SCAN_LEFT_SHIFT    ? &held_.left_shift
-                       : key.scan == SCAN_RIGHT_SHIFT ? &held_.right_shift
-                       : key.scan == SCAN_CTRL
-                           ? (key.extended ? &held_.right_ctrl : &held_.left_ctrl)
-                       : key.scan == SCAN_ALT ? (key.extended ? &held_.right_alt : &held_.left_alt)
-                                              : nullptr;
-    if (held != nullptr) {
-        *held = down;
+    switch (key.scan) {
+    case SCAN_LEFT_SHIFT:
+        held_.left_shift = down;
+        break;
+    case SCAN_RIGHT_SHIFT:
+        held_.right_shift = down;
+        break;
+    case SCAN_CTRL:
+        (key.extended ? held_.right_ctrl : held_.left_ctrl) = down;
+        break;
+    case SCAN_ALT:
+        (key.extended ? held_.right_alt : held_.left_alt) = down;
+        break;
+    default:
+        break;
     }
 }
 
