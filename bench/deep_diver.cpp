@@ -7,7 +7,7 @@
 #include "base/board.h"
 #include "base/globals.h"
 #include "platform/keyboard.h"
-#include "platform/sim/sim_keys.h"
+#include "platform/script_keys.h"
 
 namespace bench {
 namespace {
@@ -138,7 +138,7 @@ void DeepDiver::after_tick(long tick) {
     const Step& chosen = STEPS[std::size_t(step)];
     if (chosen.dx == game.dir_x && chosen.dy == game.dir_y)
         return;
-    const std::optional<pc::Keystroke> key = sim::keystroke_for_char(chosen.digit);
+    const std::optional<pc::Keystroke> key = pc::keystroke_for_char(chosen.digit);
     if (key && pc::keyboard_push(*key))
         keys_.emplace_back(tick, chosen.digit);
 }

@@ -1,5 +1,5 @@
-// What an F12 screenshot costs the window's thread: making the 1280x960 picture and writing it
-// as a PNG, for a text screen and a busy EGA graphics screen; and the file's size.
+// What an F12 screenshot costs the capture room's writer thread: making the 1280x960 picture and
+// writing it as a PNG, for a text screen and a busy EGA graphics screen; and the file's size.
 #include <cstdio>
 #include <filesystem>
 #include <string>

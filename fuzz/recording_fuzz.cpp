@@ -10,7 +10,7 @@
 #include "platform/input_watch.h"
 #include "platform/power_on.h"
 #include "platform/process.h"
-#include "platform/sim/recording_replay.h"
+#include "platform/recording_replay.h"
 
 namespace {
 
@@ -20,21 +20,21 @@ constexpr std::uint64_t MOST_LOOKS = 10000;
 
 class ReplayBackend final : public pc::Backend {
   public:
-    explicit ReplayBackend(sim::RecordingReplay& replay) : replay_(replay) {}
+    explicit ReplayBackend(pc::RecordingReplay& replay) : replay_(replay) {}
     bool has_adapter(pc::Adapter) override { return true; }
     void wait_until(pc::Nanoseconds deadline) override { pc::advance_clock_to(deadline); }
     void poll_input() override { replay_.drain_into_pc(); }
     void speaker_event(const pc::SpeakerEvent&) override {}
 
   private:
-    sim::RecordingReplay& replay_;
+    pc::RecordingReplay& replay_;
 };
 
 // Goes to each `at` in turn: its time, then looks up to its look.
-void play(const std::vector<sim::ScriptLine>& lines) {
+void play(const std::vector<pc::ScriptLine>& lines) {
     std::uint64_t looks_left = MOST_LOOKS;
-    for (const sim::ScriptLine& line : lines) {
-        if (line.command != sim::Command::AT)
+    for (const pc::ScriptLine& line : lines) {
+        if (line.command != pc::Command::AT)
             continue;
         pc::advance_clock_to(line.at_ns);
         do {
@@ -50,21 +50,21 @@ void play(const std::vector<sim::ScriptLine>& lines) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    std::vector<sim::ScriptLine> lines;
+    std::vector<pc::ScriptLine> lines;
     try {
-        lines = sim::parse_script(text);
-        sim::RecordingReplay probe(lines, LEFT_STATUS); // refuses what a recording does not hold
-    } catch (const sim::ScriptError&) {
+        lines = pc::parse_script(text);
+        pc::RecordingReplay probe(lines, LEFT_STATUS); // refuses what a recording does not hold
+    } catch (const pc::ScriptError&) {
         return 0;
     }
     pc::power_on();
-    sim::RecordingReplay replay(lines, LEFT_STATUS);
+    pc::RecordingReplay replay(lines, LEFT_STATUS);
     ReplayBackend backend(replay);
     pc::install_backend(&backend);
     try {
         play(lines);
     } catch (const pc::ProgramExit& exit) {
-        if (exit.status != sim::REPLAY_CLOSED_STATUS && exit.status != LEFT_STATUS)
+        if (exit.status != pc::REPLAY_CLOSED_STATUS && exit.status != LEFT_STATUS)
             std::abort();
     }
     pc::install_backend(nullptr);

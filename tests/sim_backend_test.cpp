@@ -28,7 +28,7 @@ class SimBackendTest : public ::testing::Test {
     void start(const std::string& script, std::uint64_t max_seconds = 3600) {
         sim::power_on();
         backend_ =
-            std::make_unique<sim::SimBackend>(sim::parse_script(script), max_seconds, &speaker_);
+            std::make_unique<sim::SimBackend>(pc::parse_script(script), max_seconds, &speaker_);
         pc::install_backend(backend_.get());
         backend_->start();
     }

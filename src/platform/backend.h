@@ -1,4 +1,21 @@
 // The seam between the emulated PC and the host: one backend is installed per run.
+//
+// A backend, in the order its main does things (sdl/main.cpp, web/main.cpp; docs/paths.md walks
+// a keystroke and a screenshot through them):
+// 1. Answers kelvox_command_line(words) before anything opens (process.h), if it has a command
+//    line (the window does, the page not).
+// 2. Installs a Backend (below, install_backend), runs kelvox_main(words) and returns its
+//    status, then installs nullptr. The program's thread is the one that calls kelvox_main.
+// What it supplies:
+// - Time: wait_until on its host's clock; a backend of real time keeps pc::RealTime
+//   (real_time.h) and sleeps its own way. A virtual one jumps with advance_clock_to.
+// - Keys: a table from its host's keys to pc::PcKey, and its key, text and focus events handed
+//   to a pc::HostKeyboard (host_keyboard.h) with a KeyboardSink into the PC, straight or by a
+//   queue that poll_input drains on the program's thread.
+// - Picture: a new one when video_generation() moves, or while cursor_shows() (real_time.h),
+//   by capture_frame or capture_indexed_frame (display.h).
+// - Sound: speaker_event's changes played at their emulated time. Joystick A: set_joystick.
+// - Optionally an InputRecorder (watch_input) and a RecordingReplay as its input.
 #pragma once
 
 #include <optional>

@@ -37,11 +37,11 @@ std::unique_ptr<std::ofstream> open_output(const std::string& path) {
 } // namespace
 
 int run_simulation(const SimulationOptions& options) {
-    std::vector<ScriptLine> script;
+    std::vector<pc::ScriptLine> script;
     std::unique_ptr<std::ofstream> trace;
     std::unique_ptr<std::ofstream> speaker;
     try {
-        script = parse_script(options.script);
+        script = pc::parse_script(options.script);
         trace = open_output(options.trace_path);
         speaker = open_output(options.speaker_path);
     } catch (const std::runtime_error& error) {

@@ -12,9 +12,9 @@
 #include "platform/clock.h"
 #include "platform/input_recorder.h"
 #include "platform/process.h"
+#include "platform/recording_replay.h"
+#include "platform/script.h"
 #include "platform/sdl/session_options.h"
-#include "platform/sim/recording_replay.h"
-#include "platform/sim/script.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -72,7 +72,7 @@ class LookBackend final : public pc::Backend {
             replay->drain_into_pc();
     }
     void speaker_event(const pc::SpeakerEvent&) override {}
-    sim::RecordingReplay* replay = nullptr;
+    pc::RecordingReplay* replay = nullptr;
 };
 
 // One moment of a session: time moves on, the program looks, then input arrives in that look.
@@ -180,7 +180,7 @@ TEST(Recording, ReplayGivesThePcTheSameInputAtTheSameLooks) {
         // Replayed on a PC that starts with nothing held and no joystick.
         power_on();
         LookBackend backend;
-        sim::RecordingReplay replay(sim::parse_script(recording), LEFT_STATUS);
+        pc::RecordingReplay replay(pc::parse_script(recording), LEFT_STATUS);
         backend.replay = &replay;
         pc::install_backend(&backend);
         EventLog replayed;
@@ -209,9 +209,9 @@ TEST(Recording, HeaderWordsStayInTheirCommentLines) {
         ASSERT_TRUE(recorder.open("r.txt", sdl::recording_header("9.9", options)));
     }
     const std::string text = read_bytes("r.txt");
-    const std::vector<sim::ScriptLine> lines = sim::parse_script(text);
+    const std::vector<pc::ScriptLine> lines = pc::parse_script(text);
     ASSERT_EQ(lines.size(), 1u) << text;
-    EXPECT_EQ(lines[0].command, sim::Command::SHIFT_STATE) << text;
+    EXPECT_EQ(lines[0].command, pc::Command::SHIFT_STATE) << text;
     EXPECT_NE(text.find("kelvox 9.9"), std::string::npos) << text;
     EXPECT_NE(text.find("-- EGA x?close \"\\\"quoted\\\" #word\" \"\""), std::string::npos) << text;
 }
@@ -236,9 +236,9 @@ TEST(Replay, RefusesWhatARecordingDoesNotHoldNamingTheLine) {
     for (const ForeignCase& c : cases) {
         SCOPED_TRACE(c.text);
         try {
-            sim::RecordingReplay replay(sim::parse_script(c.text), LEFT_STATUS);
+            pc::RecordingReplay replay(pc::parse_script(c.text), LEFT_STATUS);
             ADD_FAILURE() << "accepted";
-        } catch (const sim::ScriptError& error) {
+        } catch (const pc::ScriptError& error) {
             EXPECT_NE(std::string(error.what()).find("line " + std::to_string(c.line) + ":"),
                       std::string::npos)
                 << error.what();
@@ -261,7 +261,7 @@ TEST(Replay, RunThatLeftTheRecordingEndsWithStatus2) {
         SCOPED_TRACE(c.text);
         power_on();
         LookBackend backend;
-        sim::RecordingReplay replay(sim::parse_script(c.text), LEFT_STATUS);
+        pc::RecordingReplay replay(pc::parse_script(c.text), LEFT_STATUS);
         backend.replay = &replay;
         pc::install_backend(&backend);
         int status = -1;

@@ -1,40 +1,23 @@
-// The window's key and text events as BIOS keystrokes and shift states for the program.
+// The window's keys: where each SDL key sits on the US PC keyboard (key_positions.cpp), and the
+// window's key events handed to the host keyboard.
 #pragma once
 
 #include <SDL.h>
 
-#include <cstdint>
 #include <optional>
 
+#include "platform/host_keyboard.h"
 #include "platform/key_translation.h"
-#include "platform/sdl/host_input.h"
 
 namespace sdl {
 
 // The US PC key at a host key's position; none for keys the PC keyboard lacks.
 std::optional<pc::PcKey> pc_key_at(SDL_Scancode scancode);
+// Caps Lock and Scroll Lock as the host holds them.
+pc::HostLocks host_locks();
 
-class KeyboardEvents {
-  public:
-    explicit KeyboardEvents(HostInputQueue& input) : input_(input) {}
-
-    // A key event queues the keystroke it makes, if any, and the shift state after it; text
-    // queues the keystrokes of its characters.
-    void key_down(const SDL_KeyboardEvent& event);
-    void key_up(const SDL_KeyboardEvent& event);
-    void text(const char* utf8);
-    // Keys released while the window was not looking are not held any more.
-    void focus_lost();
-
-  private:
-    void track(SDL_Scancode scancode, bool down);
-    void send_shift_state();
-
-    HostInputQueue& input_;
-    pc::KeyboardTranslator translator_;
-    pc::NumLock num_lock_;
-    pc::HeldKeys held_;
-    std::optional<std::uint8_t> sent_shift_state_;
-};
+// A key the PC lacks still sends the shift state again: the host's locks may have changed.
+void key_down(pc::HostKeyboard& keys, const SDL_KeyboardEvent& event);
+void key_up(pc::HostKeyboard& keys, const SDL_KeyboardEvent& event);
 
 } // namespace sdl

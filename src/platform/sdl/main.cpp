@@ -13,9 +13,12 @@
 
 #include "platform/backend.h"
 #include "platform/failure_report.h"
+#include "platform/host_keyboard.h"
 #include "platform/input_recorder.h"
 #include "platform/process.h"
+#include "platform/recording_replay.h"
 #include "platform/sdl/audio_output.h"
+#include "platform/sdl/capture_room.h"
 #include "platform/sdl/frame_mailbox.h"
 #include "platform/sdl/gamepad.h"
 #include "platform/sdl/host_input.h"
@@ -25,7 +28,6 @@
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/session_options.h"
 #include "platform/sdl/window_sleep.h"
-#include "platform/sim/recording_replay.h"
 
 namespace {
 
@@ -35,7 +37,7 @@ constexpr int BAD_START_STATUS = 2;
 // The session's options and, for a replay, its recording; false after one line on standard
 // error.
 bool start_session(int argc, char** argv, sdl::SessionOptions& options,
-                   std::unique_ptr<sim::RecordingReplay>& replay) {
+                   std::unique_ptr<pc::RecordingReplay>& replay) {
     if (const auto error = sdl::read_session_options({argv + 1, argv + argc}, options)) {
         std::fprintf(stderr, "kelvox: %s\n", error->c_str());
         return false;
@@ -52,8 +54,8 @@ bool start_session(int argc, char** argv, sdl::SessionOptions& options,
     }
     try {
         replay =
-            std::make_unique<sim::RecordingReplay>(sim::parse_script(text.str()), BAD_START_STATUS);
-    } catch (const sim::ScriptError& error) {
+            std::make_unique<pc::RecordingReplay>(pc::parse_script(text.str()), BAD_START_STATUS);
+    } catch (const pc::ScriptError& error) {
         std::fprintf(stderr, "kelvox: %s: %s\n", options.replay_path.c_str(), error.what());
         return false;
     }
@@ -104,41 +106,40 @@ void report_no_display() {
     std::fprintf(stderr, "kelvox: cannot open a window on %s\n", displays.c_str());
 }
 
-// Alt+Enter and F11 toggle full screen, F12 takes a screenshot; the program never sees them.
-// While recording, the screenshot is the program's, taken at its next look at input.
-bool window_key(const SDL_KeyboardEvent& key, sdl::Presenter& presenter, sdl::SdlBackend& backend,
-                bool recording) {
-    const SDL_Scancode code = key.keysym.scancode;
-    const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
-    if ((enter && (key.keysym.mod & KMOD_ALT) != 0) || code == SDL_SCANCODE_F11) {
-        if (key.repeat == 0) {
-            presenter.toggle_fullscreen();
-        }
-        return true;
-    }
-    if (code == SDL_SCANCODE_F12) {
-        if (key.repeat == 0 && recording) {
-            backend.request_shot();
-        } else if (key.repeat == 0) {
-            presenter.save_screenshot();
-        }
-        return true;
-    }
-    return false;
-}
-
 struct Window {
     sdl::Presenter& presenter;
-    sdl::KeyboardEvents& keys;
+    sdl::CaptureRoom& room;
+    pc::HostKeyboard& keys;
     sdl::Gamepad& pad;
     sdl::SdlBackend& backend;
     bool recording;
     bool replaying; // the player's keys are ignored, but for Esc, which ends the replay
 };
 
+// Alt+Enter and F11 toggle full screen, F12 takes a screenshot; the program never sees them.
+// While recording, the screenshot is the program's, taken at its next look at input.
+bool window_key(const SDL_KeyboardEvent& key, Window& window, bool recording) {
+    const SDL_Scancode code = key.keysym.scancode;
+    const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
+    if ((enter && (key.keysym.mod & KMOD_ALT) != 0) || code == SDL_SCANCODE_F11) {
+        if (key.repeat == 0) {
+            window.presenter.toggle_fullscreen();
+        }
+        return true;
+    }
+    if (code == SDL_SCANCODE_F12) {
+        if (key.repeat == 0 && recording) {
+            window.backend.request_shot();
+        } else if (key.repeat == 0) {
+            window.room.window_shot(window.presenter.shown());
+        }
+        return true;
+    }
+    return false;
+}
+
 void handle_replay_key(const SDL_KeyboardEvent& key, Window& window) {
-    if (!window_key(key, window.presenter, window.backend, false) &&
-        key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
+    if (!window_key(key, window, false) && key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
         window.backend.request_close();
     }
 }
@@ -162,13 +163,13 @@ void handle(const SDL_Event& event, Window& window) {
     case SDL_KEYDOWN:
         if (window.replaying) {
             handle_replay_key(event.key, window);
-        } else if (!window_key(event.key, window.presenter, window.backend, window.recording)) {
-            window.keys.key_down(event.key);
+        } else if (!window_key(event.key, window, window.recording)) {
+            sdl::key_down(window.keys, event.key);
         }
         break;
     case SDL_KEYUP:
         if (!window.replaying) {
-            window.keys.key_up(event.key);
+            sdl::key_up(window.keys, event.key);
         }
         break;
     case SDL_TEXTINPUT:
@@ -186,7 +187,7 @@ void handle(const SDL_Event& event, Window& window) {
 
 int main(int argc, char** argv) {
     sdl::SessionOptions session;
-    std::unique_ptr<sim::RecordingReplay> replay;
+    std::unique_ptr<pc::RecordingReplay> replay;
     if (!start_session(argc, argv, session, replay)) {
         return BAD_START_STATUS;
     }
@@ -236,13 +237,14 @@ int main(int argc, char** argv) {
             pc::InputSource& source = replay ? static_cast<pc::InputSource&>(*replay) : input;
             sdl::SdlBackend backend(source, sound ? &audio : nullptr, &frames);
             input.wake_with([&backend] { backend.input_arrived(); });
-            backend.record_shots_into(session.record_path.empty() ? nullptr : &recorder);
+            sdl::CaptureRoom room;
+            backend.record_shots_into(session.record_path.empty() ? nullptr : &recorder, &room);
             pc::install_backend(&backend);
             sdl::Gamepad pad(input);
             if (!replay) {
                 pad.start();
             }
-            sdl::KeyboardEvents keys(input);
+            pc::HostKeyboard keys(input, sdl::host_locks);
             SDL_StartTextInput();
             std::atomic<int> program_status = 0;
             sdl::OutsideEnds outside_ends(backend);
@@ -251,7 +253,7 @@ int main(int argc, char** argv) {
                 outside_ends.program_ended();
                 frames.close();
             });
-            Window window{presenter,        keys, pad, backend, !session.record_path.empty(),
+            Window window{presenter,        room, keys, pad, backend, !session.record_path.empty(),
                           replay != nullptr};
             pc::IndexedFrame frame;
             bool going = true;

@@ -1,14 +1,9 @@
 #include "platform/sdl/presenter.h"
 
-#include <cstdio>
 #include <optional>
-#include <string>
 
 #include "platform/picture_layout.h"
-#include "platform/png_writer.h"
 #include "platform/sdl/presentation_path.h"
-#include "platform/sdl/screenshot.h"
-#include "platform/sdl/screenshot_files.h"
 #include "platform/sdl/window_dress.h"
 
 namespace sdl {
@@ -220,17 +215,6 @@ void Presenter::toggle_fullscreen() {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     redraw();
-}
-
-void Presenter::save_screenshot() {
-    if (frame_.indices.empty()) {
-        return;
-    }
-    const std::string name = next_screenshot_file(next_screenshot_);
-    if (!name.empty()) {
-        pc::colour_frame(frame_, coloured_);
-        pc::write_png(name, monitor_picture(coloured_));
-    }
 }
 
 } // namespace sdl

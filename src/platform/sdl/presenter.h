@@ -1,4 +1,4 @@
-// The window: shows the emulated monitor's picture, toggles full screen, takes screenshots.
+// The window: shows the emulated monitor's picture, toggles full screen.
 #pragma once
 
 #include <SDL.h>
@@ -23,9 +23,8 @@ class Presenter {
     void show(pc::IndexedFrame& frame);
     void redraw();
     void toggle_fullscreen();
-    // Writes the picture as the window shows it, 1280x960, as the next free kelvox-NNN.png in
-    // the current directory (where the program keeps its files).
-    void save_screenshot();
+    // The picture shown last; empty before the first.
+    const pc::IndexedFrame& shown() const { return frame_; }
 
   private:
     bool open_renderer();
@@ -44,14 +43,13 @@ class Presenter {
     int sharp_w_ = 0;
     int sharp_h_ = 0;
     pc::IndexedFrame frame_;
-    pc::Frame coloured_; // the renderer's texture, and screenshots
+    pc::Frame coloured_; // the renderer's texture
     SoftwareScaler scaler_;
     // The whole window as the scaler drew it, window_w_ pixels a row, when the window surface's
     // layout needs a conversion.
     std::vector<std::uint32_t> window_pixels_;
     int window_w_ = 0;
     int window_h_ = 0;
-    int next_screenshot_ = 1;
 };
 
 } // namespace sdl

@@ -6,26 +6,18 @@
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/input_recorder.h"
-#include "platform/png_writer.h"
 #include "platform/sdl/audio_output.h"
+#include "platform/sdl/capture_room.h"
 #include "platform/sdl/frame_mailbox.h"
 #include "platform/sdl/host_input.h"
-#include "platform/sdl/screenshot_files.h"
 #include "platform/speaker.h"
 #include "platform/textscreen.h"
 
 namespace sdl {
 namespace {
 
-// A host this far behind the emulated clock (a suspended laptop, a stopped debugger) starts
-// afresh from now instead of rushing through the missed time.
-constexpr std::int64_t REANCHOR_BEHIND_NS = 100 * std::int64_t(pc::NS_PER_MS);
 // Pictures handed to the window at most this often: 60 a second.
 constexpr std::int64_t FRAME_INTERVAL_NS = 1'000'000'000 / 60;
-// How often the screen is looked at while the text cursor shows: well within its blink.
-constexpr std::int64_t CURSOR_LOOK_NS = 50 * std::int64_t(pc::NS_PER_MS);
-// How far a program on a quiet text screen may run ahead of the host's clock (see wait_until).
-constexpr std::int64_t RUN_AHEAD_NS = 50 * std::int64_t(pc::NS_PER_MS);
 
 } // namespace
 
@@ -36,21 +28,10 @@ std::int64_t host_now_ns() {
 }
 
 SdlBackend::SdlBackend(pc::InputSource& input, AudioOutput* audio, FrameMailbox* frames)
-    : input_(input), audio_(audio), frames_(frames), anchor_host_(host_now_ns()),
-      anchor_emulated_(pc::now_ns()) {}
-
-SdlBackend::~SdlBackend() {
-    if (shot_writer_.joinable()) {
-        shot_writer_.join();
-    }
-}
+    : input_(input), audio_(audio), frames_(frames) {}
 
 bool SdlBackend::has_adapter(pc::Adapter) {
     return frames_ != nullptr;
-}
-
-std::int64_t SdlBackend::host_time_of(pc::Nanoseconds emulated) const {
-    return anchor_host_ + (std::int64_t(emulated) - std::int64_t(anchor_emulated_));
 }
 
 void SdlBackend::input_arrived() {
@@ -74,23 +55,17 @@ void SdlBackend::end_if_closed() {
     }
 }
 
-// The picture is taken here, the PNG written on a thread of its own so the program goes on.
+// The picture is taken here, at the moment the recording notes; the room writes it.
 void SdlBackend::take_shot_if_requested() {
     if (!shot_requested_.exchange(false) || recorder_ == nullptr) {
         return;
     }
-    if (shot_writer_.joinable()) {
-        shot_writer_.join(); // the name must see the file before
-    }
-    const std::string name = next_screenshot_file(next_shot_number_);
-    if (name.empty()) {
-        return;
-    }
     pc::Frame frame;
     pc::capture_frame(frame);
-    recorder_->shot(name);
-    shot_writer_ =
-        std::thread([name, picture = std::move(frame)] { pc::write_png(name, picture); });
+    const std::string name = room_->screen_shot(std::move(frame));
+    if (!name.empty()) {
+        recorder_->shot(name);
+    }
 }
 
 // A changed screen is posted at most 60 times a second. The text cursor blinks on the emulated
@@ -102,7 +77,7 @@ void SdlBackend::post_frame_if_due(std::int64_t now_host) {
     }
     const std::uint64_t generation = pc::video_generation();
     const bool changed = generation != posted_generation_;
-    const bool cursor_shows = pc::video_mode() == pc::VideoMode::TEXT && pc::cursor_visible();
+    const bool cursor_shows = pc::cursor_shows();
     frame_waiting_ = changed || cursor_shows;
     frame_due_host_ =
         changed ? next_frame_host_ : std::max(next_frame_host_, next_cursor_look_host_);
@@ -111,7 +86,7 @@ void SdlBackend::post_frame_if_due(std::int64_t now_host) {
     }
     pc::capture_indexed_frame(scratch_);
     posted_generation_ = generation;
-    next_cursor_look_host_ = now_host + CURSOR_LOOK_NS;
+    next_cursor_look_host_ = now_host + pc::CURSOR_LOOK_NS;
     frame_waiting_ = cursor_shows;
     frame_due_host_ = next_cursor_look_host_;
     if (!changed && scratch_ == shown_) {
@@ -131,41 +106,33 @@ void SdlBackend::poll_input() {
     end_if_closed();
     input_.drain_into_pc();
     take_shot_if_requested();
-    post_frame_if_due(host_now_ns());
+    post_frame_if_due(real_time_.host_now());
 }
 
 // A text screen without the cursor, all of it posted, the speaker off: the Functions Menu and the
 // pages that wait for a key.
 bool SdlBackend::quiet_text_screen() const {
-    return frames_ != nullptr && pc::video_mode() == pc::VideoMode::TEXT && !pc::cursor_visible() &&
-           pc::video_generation() == posted_generation_ && !pc::speaker_on();
+    return frames_ != nullptr && !pc::cursor_visible() &&
+           pc::quiet_text_screen(posted_generation_, pc::speaker_on());
 }
 
 // Input and the close wait for the look after the wait. On a quiet text screen the program may run
-// RUN_AHEAD_NS ahead of the host's clock: the menu, polling every 6 ms, then wakes some twenty
-// times a second instead of at every poll. Input ends such a wait at once, the emulated clock
-// taken as it stands (the time run ahead is not made up for); the game keeps to the host's clock.
+// pc::RUN_AHEAD_NS ahead of the host's clock; input ends such a wait at once.
 void SdlBackend::wait_until(pc::Nanoseconds deadline) {
-    std::int64_t now = host_now_ns();
+    std::int64_t now = real_time_.host_now();
     if (audio_ != nullptr) {
         audio_->rest_if_idle(now);
     }
-    if (now - host_time_of(deadline) > REANCHOR_BEHIND_NS) {
-        anchor_host_ = now;
-        anchor_emulated_ = deadline;
-    }
-    const std::int64_t target = host_time_of(deadline);
+    real_time_.catch_up(now, deadline);
+    const std::int64_t target = real_time_.host_time_of(deadline);
     const bool quiet = quiet_text_screen();
-    if (quiet && target <= now + RUN_AHEAD_NS) {
+    if (quiet && real_time_.within_run_ahead(deadline, now)) {
         pc::advance_clock_to(deadline);
         return;
     }
     const std::uint64_t inputs_before = inputs_arrived_;
     while (!exit_thrown_) {
-        // Emulated time runs along with the wait, so that a picture taken meanwhile (a blinking
-        // cursor) shows its moment.
-        const std::int64_t passed = std::max<std::int64_t>(0, now - anchor_host_);
-        pc::advance_clock_to(std::min(deadline, anchor_emulated_ + pc::Nanoseconds(passed)));
+        real_time_.run_along(now, deadline);
         post_frame_if_due(now);
         if (now >= target) {
             break;
@@ -176,21 +143,20 @@ void SdlBackend::wait_until(pc::Nanoseconds deadline) {
             break;
         }
         if (quiet && inputs_arrived_ != inputs_before) {
-            anchor_host_ = now;
-            anchor_emulated_ = pc::now_ns();
+            real_time_.anchor(now, pc::now_ns());
             break;
         }
         wake_.wait_until(lock,
                          std::chrono::steady_clock::time_point(std::chrono::nanoseconds(wake_at)));
         lock.unlock();
-        now = host_now_ns();
+        now = real_time_.host_now();
     }
     pc::advance_clock_to(deadline);
 }
 
 void SdlBackend::speaker_event(const pc::SpeakerEvent& event) {
     if (audio_ != nullptr) {
-        audio_->speaker_change(host_time_of(event.at_ns), event.on,
+        audio_->speaker_change(real_time_.host_time_of(event.at_ns), event.on,
                                event.on ? pc::pit_frequency_hz(event.pit_divisor) : 0.0);
     }
 }

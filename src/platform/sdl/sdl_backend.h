@@ -6,10 +6,10 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
-#include <thread>
 
 #include "platform/backend.h"
 #include "platform/display.h"
+#include "platform/real_time.h"
 
 namespace pc {
 class InputRecorder;
@@ -19,6 +19,7 @@ class InputSource;
 namespace sdl {
 
 class AudioOutput;
+class CaptureRoom;
 class FrameMailbox;
 
 // Status of a program ended by closing its window.
@@ -32,7 +33,6 @@ class SdlBackend : public pc::Backend {
     // Input comes from input at each look; pictures go to frames, absent when no window could be
     // opened; audio is absent without a sound device.
     SdlBackend(pc::InputSource& input, AudioOutput* audio, FrameMailbox* frames);
-    ~SdlBackend() override;
 
     bool has_adapter(pc::Adapter adapter) override;
     void wait_until(pc::Nanoseconds deadline) override;
@@ -46,14 +46,17 @@ class SdlBackend : public pc::Backend {
     void request_close();
     // Any thread: host input arrived; a wait run ahead on a quiet text screen ends for it.
     void input_arrived();
-    // Screenshots go into this recording (F12 with request_shot); nullptr for none.
-    void record_shots_into(pc::InputRecorder* recorder) { recorder_ = recorder; }
-    // Window's thread: at the program's next look, the screen is written as the next free
-    // kelvox-NNN.png and the shot noted in the recording.
+    // Screenshots (F12 with request_shot) go into this recording, written by room; nullptr for
+    // none.
+    void record_shots_into(pc::InputRecorder* recorder, CaptureRoom* room) {
+        recorder_ = recorder;
+        room_ = room;
+    }
+    // Window's thread: at the program's next look, the screen is captured for the room to write
+    // as the next free kelvox-NNN.png, and the shot noted in the recording.
     void request_shot() { shot_requested_ = true; }
 
   private:
-    std::int64_t host_time_of(pc::Nanoseconds emulated) const;
     bool quiet_text_screen() const;
     void post_frame_if_due(std::int64_t now_host);
     void end_if_closed();
@@ -63,9 +66,7 @@ class SdlBackend : public pc::Backend {
     AudioOutput* audio_;
     FrameMailbox* frames_;
 
-    // Emulated time anchor_emulated_ happened at host time anchor_host_.
-    std::int64_t anchor_host_;
-    pc::Nanoseconds anchor_emulated_;
+    pc::RealTime real_time_{host_now_ns};
 
     std::uint64_t posted_generation_ = 0;
     bool frame_waiting_ = false;
@@ -82,9 +83,8 @@ class SdlBackend : public pc::Backend {
     bool exit_thrown_ = false;
 
     pc::InputRecorder* recorder_ = nullptr;
+    CaptureRoom* room_ = nullptr;
     std::atomic<bool> shot_requested_{false};
-    int next_shot_number_ = 1;
-    std::thread shot_writer_;
 };
 
 } // namespace sdl

@@ -11,7 +11,7 @@
 #include "platform/input_watch.h"
 #include "platform/keyboard.h"
 #include "platform/png_writer.h"
-#include "platform/sim/sim_keys.h"
+#include "platform/script_keys.h"
 #include "platform/textscreen.h"
 
 namespace sim {
@@ -28,7 +28,7 @@ bool text_screen_shows(const std::string& text) {
 
 } // namespace
 
-SimBackend::SimBackend(std::vector<ScriptLine> script, std::uint64_t max_seconds,
+SimBackend::SimBackend(std::vector<pc::ScriptLine> script, std::uint64_t max_seconds,
                        std::ostream* speaker_out)
     : script_(std::move(script)),
       limit_ns_(max_seconds > NEVER / NS_PER_SECOND ? NEVER : max_seconds * NS_PER_SECOND),
@@ -98,83 +98,83 @@ void SimBackend::run_due_commands() {
     }
 }
 
-bool SimBackend::run_command(const ScriptLine& line) {
+bool SimBackend::run_command(const pc::ScriptLine& line) {
     pc::Nanoseconds now = pc::now_ns();
     switch (line.command) {
-    case Command::WAIT:
+    case pc::Command::WAIT:
         due_ns_ = now + line.ms * pc::NS_PER_MS;
         return true;
-    case Command::KEY:
+    case pc::Command::KEY:
         press_named(line.text);
         return true;
-    case Command::TYPE:
-        press(*keystroke_for_char(line.text[typed_++]));
+    case pc::Command::TYPE:
+        press(*pc::keystroke_for_char(line.text[typed_++]));
         due_ns_ = now + TYPE_KEY_GAP_NS;
         return typed_ == line.text.size();
-    case Command::DOWN:
+    case pc::Command::DOWN:
         set_held(line, true);
         return true;
-    case Command::UP:
+    case pc::Command::UP:
         set_held(line, false);
         return true;
-    case Command::NUMLOCK:
+    case pc::Command::NUMLOCK:
         num_lock_ = line.on;
         update_shift_state();
         return true;
-    case Command::STICK:
-    case Command::BUTTON:
-        stick_ = joystick_after(stick_, line);
+    case pc::Command::STICK:
+    case pc::Command::BUTTON:
+        stick_ = pc::joystick_after(stick_, line);
         pc::set_joystick(stick_);
         return true;
-    case Command::UNTIL_TEXT:
+    case pc::Command::UNTIL_TEXT:
         // The screen is read again only when it has changed since the last look.
         if (!until_armed_ || pc::video_generation() != text_seen_generation_) {
             text_seen_generation_ = pc::video_generation();
             text_seen_ = text_screen_shows(line.text);
         }
         return run_until(line, text_seen_);
-    case Command::UNTIL_TICK:
+    case pc::Command::UNTIL_TICK:
         return run_until(line, count().ticks >= line.number);
-    case Command::UNTIL_GAME:
+    case pc::Command::UNTIL_GAME:
         return run_until(line, count().games >= line.number);
-    case Command::AT:
+    case pc::Command::AT:
         return run_at(line);
-    case Command::KEYCODE:
+    case pc::Command::KEYCODE:
         press({line.ascii, line.scan});
         return true;
-    case Command::SHIFT_STATE:
+    case pc::Command::SHIFT_STATE:
         num_lock_ = (line.number & pc::SHIFT_NUM_LOCK) != 0;
         held_bits_ = static_cast<std::uint8_t>(line.number & ~pc::SHIFT_NUM_LOCK);
         update_shift_state();
         return true;
-    case Command::SCREEN: {
+    case pc::Command::SCREEN: {
         std::ofstream out(line.text, std::ios::binary);
         out << pc::text_screen_utf8();
         if (!out)
             fail(line, "cannot write " + line.text);
         return true;
     }
-    case Command::SHOT: {
+    case pc::Command::SHOT: {
         pc::Frame frame;
         pc::capture_frame(frame);
         if (!pc::write_png(line.text, frame))
             fail(line, "cannot write " + line.text);
         return true;
     }
-    case Command::ADAPTERS:
+    case pc::Command::ADAPTERS:
         if (!starting_)
             fail(line, "adapters must come before anything lets time pass");
         has_ega_ = line.ega;
         has_cga_ = line.cga;
         return true;
-    case Command::CLOSE:
+    case pc::Command::CLOSE:
         closed_ = true;
         return true;
     }
     return true;
 }
 
-bool SimBackend::run_until(const ScriptLine& line, bool met) {
+bool SimBackend::run_until(const pc::ScriptLine& line, bool met) {
     pc::Nanoseconds now = pc::now_ns();
     if (!until_armed_) {
         until_armed_ = true;
@@ -184,23 +184,23 @@ bool SimBackend::run_until(const ScriptLine& line, bool met) {
         return true;
     if (now >= until_deadline_ns_) {
         const std::string within = " within " + std::to_string(line.ms) + " ms";
-        if (line.command == Command::UNTIL_TEXT)
+        if (line.command == pc::Command::UNTIL_TEXT)
             fail(line, "until-text \"" + line.text + "\": not shown" + within);
-        const char* name = line.command == Command::UNTIL_TICK ? "until-tick " : "until-game ";
+        const char* name = line.command == pc::Command::UNTIL_TICK ? "until-tick " : "until-game ";
         fail(line, name + std::to_string(line.number) + ": not reached" + within);
     }
     return false;
 }
 
 // A run that has passed an `at` has left the recording it replays.
-bool SimBackend::run_at(const ScriptLine& line) {
-    switch (at_state(line, pc::now_ns(), pc::input_looks())) {
-    case AtState::PASSED:
-        fail(line, at_passed(line, pc::now_ns(), pc::input_looks()));
-    case AtState::BEFORE:
+bool SimBackend::run_at(const pc::ScriptLine& line) {
+    switch (pc::at_state(line, pc::now_ns(), pc::input_looks())) {
+    case pc::AtState::PASSED:
+        fail(line, pc::at_passed(line, pc::now_ns(), pc::input_looks()));
+    case pc::AtState::BEFORE:
         due_ns_ = std::max(due_ns_, line.at_ns);
         return false;
-    case AtState::MET:
+    case pc::AtState::MET:
         break;
     }
     return true;
@@ -215,23 +215,23 @@ void SimBackend::press_named(const std::string& name) {
     // Shift changes Tab and the function keys, as on the PC, but not the keypad's digits.
     const pc::Modifiers mods{.shift = (held_bits_ & (pc::SHIFT_LEFT | pc::SHIFT_RIGHT)) != 0,
                              .num_lock = num_lock_};
-    if (const std::optional<ScriptKey> key = key_by_name(name))
-        if (const std::optional<pc::Keystroke> stroke = keystroke_of(*key, mods))
+    if (const std::optional<pc::ScriptKey> key = pc::key_by_name(name))
+        if (const std::optional<pc::Keystroke> stroke = pc::keystroke_of(*key, mods))
             press(*stroke);
 }
 
-void SimBackend::set_held(const ScriptLine& line, bool down) {
-    HeldKey held = held_key_by_name(line.text);
-    if (held == HeldKey::NONE) {
+void SimBackend::set_held(const pc::ScriptLine& line, bool down) {
+    pc::HeldKey held = pc::held_key_by_name(line.text);
+    if (held == pc::HeldKey::NONE) {
         // An ordinary key gives its keystroke as it goes down; letting it go gives nothing.
         if (down)
             press_named(line.text);
         return;
     }
     if (down)
-        held_bits_ = static_cast<std::uint8_t>(held_bits_ | shift_bit(held));
+        held_bits_ = static_cast<std::uint8_t>(held_bits_ | pc::shift_bit(held));
     else
-        held_bits_ = static_cast<std::uint8_t>(held_bits_ & ~shift_bit(held));
+        held_bits_ = static_cast<std::uint8_t>(held_bits_ & ~pc::shift_bit(held));
     update_shift_state();
 }
 
@@ -248,8 +248,8 @@ pc::Nanoseconds SimBackend::next_script_time() const {
     return until_armed_ ? until_deadline_ns_ : NEVER;
 }
 
-void SimBackend::fail(const ScriptLine& line, const std::string& message) const {
-    std::fprintf(stderr, "kelvox-sim: %s\n", ScriptError(line.line, message).what());
+void SimBackend::fail(const pc::ScriptLine& line, const std::string& message) const {
+    std::fprintf(stderr, "kelvox-sim: %s\n", pc::ScriptError(line.line, message).what());
     throw pc::ProgramExit{STATUS_SCRIPT_FAILED};
 }
 

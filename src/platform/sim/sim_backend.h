@@ -10,7 +10,7 @@
 #include "platform/backend.h"
 #include "platform/gameport.h"
 #include "platform/keyboard.h"
-#include "platform/sim/script.h"
+#include "platform/script.h"
 
 namespace sim {
 
@@ -24,7 +24,7 @@ constexpr pc::Nanoseconds TYPE_KEY_GAP_NS = 50 * pc::NS_PER_MS;
 class SimBackend : public pc::Backend {
   public:
     // speaker_out, when given, receives one line per speaker change.
-    SimBackend(std::vector<ScriptLine> script, std::uint64_t max_seconds,
+    SimBackend(std::vector<pc::ScriptLine> script, std::uint64_t max_seconds,
                std::ostream* speaker_out);
 
     // Runs the script's opening commands at time zero (adapters, keys given before anything
@@ -52,21 +52,21 @@ class SimBackend : public pc::Backend {
     // Carries out every command that is due now, stopping at the first that waits.
     void run_due_commands();
     // Carries out one command; false when it waits (the script stays on it).
-    bool run_command(const ScriptLine& line);
-    bool run_until(const ScriptLine& line, bool met);
-    bool run_at(const ScriptLine& line);
+    bool run_command(const pc::ScriptLine& line);
+    bool run_until(const pc::ScriptLine& line, bool met);
+    bool run_at(const pc::ScriptLine& line);
     GameCount count() const;
     void press(const pc::Keystroke& key);
     // The keystroke of a key name as the keyboard's state now gives it (none for some keys).
     void press_named(const std::string& name);
-    void set_held(const ScriptLine& line, bool down);
+    void set_held(const pc::ScriptLine& line, bool down);
     void update_shift_state();
     // The earliest time at which the script has something to do, or UINT64_MAX.
     pc::Nanoseconds next_script_time() const;
-    [[noreturn]] void fail(const ScriptLine& line, const std::string& message) const;
+    [[noreturn]] void fail(const pc::ScriptLine& line, const std::string& message) const;
     void throw_if_closed() const;
 
-    std::vector<ScriptLine> script_;
+    std::vector<pc::ScriptLine> script_;
     std::size_t next_ = 0;       // the command to run next
     pc::Nanoseconds due_ns_ = 0; // when it may run
     std::size_t typed_ = 0;      // characters of the present type command already pressed

@@ -6,6 +6,7 @@
 
 #include "platform/backend.h"
 #include "platform/gameport.h"
+#include "platform/host_keyboard.h"
 #include "platform/picture_layout.h"
 #include "platform/process.h"
 #include "platform/textscreen.h"
@@ -16,20 +17,12 @@
 namespace {
 
 web::WebBackend* running_backend = nullptr;
-web::Keyboard* keyboard = nullptr;
+pc::HostKeyboard* keyboard = nullptr;
 
 // The picture handed to the page last: its bytes' address, width and height.
 int taken[3] = {};
 // Where the picture goes in the canvas: x, y, width, height, then the sharp copy's size.
 int layout[6] = {};
-
-int run_program(const std::vector<std::string>& words) {
-    try {
-        return kelvox_main(words);
-    } catch (const pc::ProgramExit& exit) {
-        return exit.status;
-    }
-}
 
 } // namespace
 
@@ -41,12 +34,12 @@ int web_key_down(const char* code, int typed, int repeat) {
     if (keyboard == nullptr) {
         return int(web::KeyUse::BROWSER);
     }
-    return int(keyboard->key_down(code, char32_t(typed), repeat != 0));
+    return int(web::key_down(*keyboard, code, char32_t(typed), repeat != 0));
 }
 
 void web_key_up(const char* code) {
     if (keyboard != nullptr) {
-        keyboard->key_up(code);
+        web::key_up(*keyboard, code);
     }
 }
 
@@ -112,11 +105,13 @@ int web_text_attribute(int col, int row) {
 int main(int argc, char** argv) {
     const std::vector<std::string> words(argv + 1, argv + argc);
     web::WebBackend backend;
-    web::Keyboard keys;
+    pc::PcKeyboardSink into_pc;
+    pc::HostKeyboard keys(into_pc, nullptr);
+    keys.send_shift_state();
     running_backend = &backend;
     keyboard = &keys;
     pc::install_backend(&backend);
-    const int status = run_program(words);
+    const int status = kelvox_main(words);
     pc::install_backend(nullptr);
     keyboard = nullptr;
     running_backend = nullptr;

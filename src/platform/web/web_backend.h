@@ -6,6 +6,7 @@
 
 #include "platform/backend.h"
 #include "platform/display.h"
+#include "platform/real_time.h"
 #include "platform/web/speaker_stream.h"
 
 namespace web {
@@ -24,19 +25,15 @@ class WebBackend : public pc::Backend {
     const pc::Frame* take_picture();
 
   private:
-    std::int64_t page_time_of(pc::Nanoseconds emulated) const;
-    // The page's clock, read afresh, and the emulated time it had reached when read last.
+    // The page's clock, read afresh.
     std::int64_t read_page_clock();
-    pc::Nanoseconds emulated_seen() const;
     void look_around(std::int64_t now);
     bool may_run_ahead(pc::Nanoseconds until) const;
     std::int64_t meet_page();
     std::int64_t wake_time(std::int64_t now, std::int64_t target) const;
 
-    // Emulated time anchor_emulated_ happened at page time anchor_page_.
-    std::int64_t anchor_page_;
-    pc::Nanoseconds anchor_emulated_;
-    std::int64_t seen_page_;
+    pc::RealTime real_time_;
+    std::int64_t seen_page_; // the page's clock when read last
 
     std::uint64_t seen_generation_ = 0;
     std::uint64_t taken_generation_ = 0;

@@ -10,7 +10,7 @@ namespace {
 
 constexpr bool GREY = true; // sent with the E0 prefix
 
-constexpr std::array<std::pair<std::string_view, PcKey>, 100> KEY_POSITIONS{{
+constexpr std::array<std::pair<std::string_view, pc::PcKey>, 100> KEY_POSITIONS{{
     {"Escape", {pc::SCAN_ESC}},
     {"Digit1", {pc::typing_scan('1')}},
     {"Digit2", {pc::typing_scan('2')}},
@@ -115,7 +115,7 @@ constexpr std::array<std::pair<std::string_view, PcKey>, 100> KEY_POSITIONS{{
 
 } // namespace
 
-std::optional<PcKey> pc_key_at(std::string_view code) {
+std::optional<pc::PcKey> pc_key_at(std::string_view code) {
     for (const auto& [name, key] : KEY_POSITIONS) {
         if (name == code) {
             return key;

@@ -8,14 +8,14 @@
 
 #include "platform/gameport.h"
 #include "platform/input_source.h"
-#include "platform/sim/script.h"
+#include "platform/script.h"
 
-namespace sim {
+namespace pc {
 
 // Status of a program whose recording ends with its close, as the window's close ends it.
 constexpr int REPLAY_CLOSED_STATUS = 0;
 
-class RecordingReplay final : public pc::InputSource {
+class RecordingReplay final : public InputSource {
   public:
     // Takes a recording's lines; throws ScriptError at the first line that a recording does not
     // hold (anything but at, keycode, shift-state, stick, button, shot and close). A run that
@@ -33,7 +33,7 @@ class RecordingReplay final : public pc::InputSource {
     std::vector<ScriptLine> lines_;
     int left_status_;
     std::size_t next_ = 0;
-    pc::JoystickState stick_{};
+    JoystickState stick_{};
 };
 
-} // namespace sim
+} // namespace pc

@@ -3,40 +3,40 @@
 #include <regex>
 #include <string>
 
-#include "platform/sim/script.h"
+#include "platform/script.h"
 #include "support/sim_runner.h"
 
 namespace {
 
 TEST(SimScript, ReadsEveryCommand) {
-    auto script = sim::parse_script("# a comment\n"
-                                    "wait 250\n"
-                                    "  key Enter   # trailing comment\n"
-                                    "type Hi there # not a comment\n"
-                                    "down LShift\r\n"
-                                    "up x\n"
-                                    "numlock off\n"
-                                    "stick -1.0 0.5\n"
-                                    "button 2 down\n"
-                                    "until-text \"Play \\\"it\\\" # now\" 500\n"
-                                    "until-tick 7\n"
-                                    "screen menu.txt\n"
-                                    "shot title.png\n"
-                                    "adapters cga\n"
-                                    "\n"
-                                    "key #\n"
-                                    "close\n");
+    auto script = pc::parse_script("# a comment\n"
+                                   "wait 250\n"
+                                   "  key Enter   # trailing comment\n"
+                                   "type Hi there # not a comment\n"
+                                   "down LShift\r\n"
+                                   "up x\n"
+                                   "numlock off\n"
+                                   "stick -1.0 0.5\n"
+                                   "button 2 down\n"
+                                   "until-text \"Play \\\"it\\\" # now\" 500\n"
+                                   "until-tick 7\n"
+                                   "screen menu.txt\n"
+                                   "shot title.png\n"
+                                   "adapters cga\n"
+                                   "\n"
+                                   "key #\n"
+                                   "close\n");
     ASSERT_EQ(script.size(), 15u);
-    EXPECT_EQ(script[0].command, sim::Command::WAIT);
+    EXPECT_EQ(script[0].command, pc::Command::WAIT);
     EXPECT_EQ(script[0].ms, 250u);
     EXPECT_EQ(script[0].line, 2);
-    EXPECT_EQ(script[1].command, sim::Command::KEY);
+    EXPECT_EQ(script[1].command, pc::Command::KEY);
     EXPECT_EQ(script[1].text, "Enter");
-    EXPECT_EQ(script[2].command, sim::Command::TYPE);
+    EXPECT_EQ(script[2].command, pc::Command::TYPE);
     EXPECT_EQ(script[2].text, "Hi there # not a comment");
-    EXPECT_EQ(script[3].command, sim::Command::DOWN);
+    EXPECT_EQ(script[3].command, pc::Command::DOWN);
     EXPECT_EQ(script[3].text, "LShift");
-    EXPECT_EQ(script[4].command, sim::Command::UP);
+    EXPECT_EQ(script[4].command, pc::Command::UP);
     EXPECT_FALSE(script[5].on);
     EXPECT_FLOAT_EQ(script[6].x, -1.0f);
     EXPECT_FLOAT_EQ(script[6].y, 0.5f);
@@ -45,48 +45,48 @@ TEST(SimScript, ReadsEveryCommand) {
     EXPECT_EQ(script[8].text, "Play \"it\" # now");
     EXPECT_EQ(script[8].ms, 500u);
     EXPECT_EQ(script[9].number, 7);
-    EXPECT_EQ(script[9].ms, sim::UNTIL_TICK_DEFAULT_MS);
+    EXPECT_EQ(script[9].ms, pc::UNTIL_TICK_DEFAULT_MS);
     EXPECT_EQ(script[10].text, "menu.txt");
-    EXPECT_EQ(script[11].command, sim::Command::SHOT);
+    EXPECT_EQ(script[11].command, pc::Command::SHOT);
     EXPECT_TRUE(script[12].cga);
     EXPECT_FALSE(script[12].ega);
     EXPECT_EQ(script[13].text, "#");
     EXPECT_EQ(script[13].line, 16);
-    EXPECT_EQ(script[14].command, sim::Command::CLOSE);
+    EXPECT_EQ(script[14].command, pc::Command::CLOSE);
 }
 
 TEST(SimScript, ReadsTheRecordingCommands) {
-    auto script = sim::parse_script("at 5000 7\n"
-                                    "at 18446744073709551615\n"
-                                    "keycode 0 72\n"
-                                    "shift-state 33\n"
-                                    "stick off\n"
-                                    "stick 0.25 -1\n"
-                                    "until-game 2 900\n"
-                                    "until-game 3\n");
+    auto script = pc::parse_script("at 5000 7\n"
+                                   "at 18446744073709551615\n"
+                                   "keycode 0 72\n"
+                                   "shift-state 33\n"
+                                   "stick off\n"
+                                   "stick 0.25 -1\n"
+                                   "until-game 2 900\n"
+                                   "until-game 3\n");
     ASSERT_EQ(script.size(), 8u);
-    EXPECT_EQ(script[0].command, sim::Command::AT);
+    EXPECT_EQ(script[0].command, pc::Command::AT);
     EXPECT_EQ(script[0].at_ns, 5000u);
     EXPECT_EQ(script[0].look, 7u);
     EXPECT_EQ(script[1].at_ns, 18446744073709551615u);
     EXPECT_EQ(script[1].look, 0u) << "no look: the time alone";
-    EXPECT_EQ(script[2].command, sim::Command::KEYCODE);
+    EXPECT_EQ(script[2].command, pc::Command::KEYCODE);
     EXPECT_EQ(script[2].ascii, 0);
     EXPECT_EQ(script[2].scan, 72);
-    EXPECT_EQ(script[3].command, sim::Command::SHIFT_STATE);
+    EXPECT_EQ(script[3].command, pc::Command::SHIFT_STATE);
     EXPECT_EQ(script[3].number, 33);
-    EXPECT_EQ(script[4].command, sim::Command::STICK);
+    EXPECT_EQ(script[4].command, pc::Command::STICK);
     EXPECT_FALSE(script[4].connected);
     EXPECT_TRUE(script[5].connected);
     EXPECT_FLOAT_EQ(script[5].x, 0.25f);
-    EXPECT_EQ(script[6].command, sim::Command::UNTIL_GAME);
+    EXPECT_EQ(script[6].command, pc::Command::UNTIL_GAME);
     EXPECT_EQ(script[6].number, 2);
     EXPECT_EQ(script[6].ms, 900u);
-    EXPECT_EQ(script[7].ms, sim::UNTIL_GAME_DEFAULT_MS);
+    EXPECT_EQ(script[7].ms, pc::UNTIL_GAME_DEFAULT_MS);
 }
 
 TEST(SimScript, UntilTextWaitsAMinuteByDefault) {
-    auto script = sim::parse_script("until-text \"Exit\"\n");
+    auto script = pc::parse_script("until-text \"Exit\"\n");
     ASSERT_EQ(script.size(), 1u);
     EXPECT_EQ(script[0].ms, 60000u);
 }

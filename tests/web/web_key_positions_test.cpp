@@ -1,12 +1,12 @@
-// The page's key events (KeyboardEvent.code and the character typed) through to the emulated PC:
-// the same US PC keys as the window's, NumLock on at start, both Shifts apart, and what the page
-// keeps for itself or leaves to the browser.
+// The page's keys (KeyboardEvent.code and the character typed) through to the emulated PC: the
+// same US PC keys as the window's, and what the page keeps for itself or leaves to the browser.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/host_keyboard.h"
 #include "platform/keyboard.h"
 #include "platform/power_on.h"
 #include "platform/sdl/keyboard_events.h"
@@ -174,47 +174,32 @@ class WebKeyboardTest : public testing::Test {
 TEST_F(WebKeyboardTest, KeyDownsMakeTheKeystrokesOfAUsPcKeyboard) {
     for (const KeyCase& c : KEY_CASES) {
         pc::power_on();
-        web::Keyboard keys;
+        pc::PcKeyboardSink into_pc;
+        pc::HostKeyboard keys(into_pc, nullptr);
         for (const char* code : c.held) {
-            keys.key_down(code, 0, false);
+            web::key_down(keys, code, 0, false);
         }
         while (next_key() != NONE) {
         }
-        EXPECT_EQ(keys.key_down(c.press.code, c.press.typed, false), c.use) << c.name;
+        EXPECT_EQ(web::key_down(keys, c.press.code, c.press.typed, false), c.use) << c.name;
         EXPECT_EQ(next_key(), c.keystroke) << c.name;
         EXPECT_EQ(next_key(), NONE) << c.name << ": one keystroke at most";
     }
 }
 
-TEST_F(WebKeyboardTest, ShiftStateFollowsEachKeyAndStartsWithNumLock) {
-    web::Keyboard keys;
-    EXPECT_EQ(pc::keyboard_shift_state(), pc::SHIFT_NUM_LOCK);
-    keys.key_down("ShiftLeft", 0, false);
+TEST_F(WebKeyboardTest, KeyUpsLetGoAndTheBrowsersKeysChangeNothing) {
+    pc::PcKeyboardSink into_pc;
+    pc::HostKeyboard keys(into_pc, nullptr);
+    keys.send_shift_state();
+    web::key_down(keys, "ShiftLeft", 0, false);
     EXPECT_EQ(pc::keyboard_shift_state(), pc::SHIFT_NUM_LOCK | pc::SHIFT_LEFT);
-    keys.key_down("ShiftRight", 0, false);
-    EXPECT_EQ(pc::keyboard_shift_state(), pc::SHIFT_NUM_LOCK | pc::SHIFT_LEFT | pc::SHIFT_RIGHT);
-    keys.key_up("ShiftLeft");
-    EXPECT_EQ(pc::keyboard_shift_state(), pc::SHIFT_NUM_LOCK | pc::SHIFT_RIGHT)
-        << "the two Shifts are apart";
-    keys.key_up("ShiftRight");
-    keys.key_down("ControlLeft", 0, false);
-    keys.key_down("AltLeft", 0, false);
-    EXPECT_EQ(pc::keyboard_shift_state(), pc::SHIFT_NUM_LOCK | pc::SHIFT_CTRL | pc::SHIFT_ALT);
-    keys.focus_lost();
-    EXPECT_EQ(pc::keyboard_shift_state(), pc::SHIFT_NUM_LOCK) << "held keys let go, locks kept";
-    keys.key_down("NumLock", 0, false);
-    keys.key_down("NumLock", 0, true);
-    EXPECT_EQ(pc::keyboard_shift_state(), 0) << "a repeat does not toggle the lock again";
-    keys.key_down("CapsLock", 0, false);
-    EXPECT_EQ(pc::keyboard_shift_state(), pc::SHIFT_CAPS_LOCK);
-}
-
-TEST_F(WebKeyboardTest, HeldKeysRepeatTheirKeystroke) {
-    web::Keyboard keys;
-    keys.key_down("Numpad2", U'2', false);
-    keys.key_down("Numpad2", U'2', true);
-    EXPECT_EQ(next_key(), key_word(pc::SCAN_DOWN, '2'));
-    EXPECT_EQ(next_key(), key_word(pc::SCAN_DOWN, '2'));
+    web::key_down(keys, "F5", 0, false);
+    web::key_down(keys, "MetaLeft", 0, false);
+    web::key_up(keys, "MetaLeft");
+    EXPECT_EQ(pc::keyboard_shift_state(), pc::SHIFT_NUM_LOCK | pc::SHIFT_LEFT);
+    web::key_up(keys, "ShiftLeft");
+    EXPECT_EQ(pc::keyboard_shift_state(), pc::SHIFT_NUM_LOCK);
+    EXPECT_EQ(next_key(), NONE);
 }
 
 } // namespace

@@ -3,14 +3,14 @@
 #include <optional>
 #include <string>
 
-#include "platform/sim/sim_keys.h"
+#include "platform/script_keys.h"
 
 namespace {
 
 // The keystroke of a key name with only NumLock as given (no Shift held).
 std::optional<pc::Keystroke> keystroke(const std::string& name, bool num_lock) {
-    const std::optional<sim::ScriptKey> key = sim::key_by_name(name);
-    return key ? sim::keystroke_of(*key, {.num_lock = num_lock}) : std::nullopt;
+    const std::optional<pc::ScriptKey> key = pc::key_by_name(name);
+    return key ? pc::keystroke_of(*key, {.num_lock = num_lock}) : std::nullopt;
 }
 
 struct NamedCase {
@@ -59,7 +59,7 @@ TEST(SimKeys, AHeldShiftGivesTheShiftedKeystrokesOfThePc) {
         SCOPED_TRACE(std::string("Shift and ") + c.name +
                      (c.num_lock ? " NumLock on" : " NumLock off"));
         const std::optional<pc::Keystroke> key =
-            sim::keystroke_of(*sim::key_by_name(c.name), {.shift = true, .num_lock = c.num_lock});
+            pc::keystroke_of(*pc::key_by_name(c.name), {.shift = true, .num_lock = c.num_lock});
         ASSERT_TRUE(key.has_value());
         EXPECT_EQ(key->ascii, c.ascii);
         EXPECT_EQ(key->scan, c.scan);
@@ -68,17 +68,17 @@ TEST(SimKeys, AHeldShiftGivesTheShiftedKeystrokesOfThePc) {
 
 TEST(SimKeys, KeypadCentreWithoutDigitsGivesNoKeystroke) {
     EXPECT_FALSE(keystroke("KP5", false).has_value());
-    EXPECT_TRUE(sim::is_key_name("KP5"));
+    EXPECT_TRUE(pc::is_key_name("KP5"));
 }
 
 TEST(SimKeys, UnknownNamesAreNoKeys) {
     for (const char* name : {"", "Enterr", "KP", "KP10", "F13", "F0", "LShift", "\t", "Ctrl"}) {
         SCOPED_TRACE(std::string("name [") + name + "]");
-        EXPECT_FALSE(sim::key_by_name(name).has_value());
+        EXPECT_FALSE(pc::key_by_name(name).has_value());
     }
-    EXPECT_TRUE(sim::is_key_name("LShift"));
-    EXPECT_TRUE(sim::is_key_name("Alt"));
-    EXPECT_FALSE(sim::is_key_name("Shift"));
+    EXPECT_TRUE(pc::is_key_name("LShift"));
+    EXPECT_TRUE(pc::is_key_name("Alt"));
+    EXPECT_FALSE(pc::is_key_name("Shift"));
 }
 
 TEST(SimKeys, TypedCharactersTakeTheirKeysScanCode) {
@@ -94,23 +94,23 @@ TEST(SimKeys, TypedCharactersTakeTheirKeysScanCode) {
     };
     for (const CharCase& c : cases) {
         SCOPED_TRACE(std::string("character ") + c.ch);
-        auto key = sim::keystroke_for_char(c.ch);
+        auto key = pc::keystroke_for_char(c.ch);
         ASSERT_TRUE(key.has_value());
         EXPECT_EQ(key->ascii, static_cast<unsigned char>(c.ch));
         EXPECT_EQ(key->scan, c.scan);
     }
     for (char ch = 0x21; ch < 0x7F; ++ch)
-        EXPECT_TRUE(sim::keystroke_for_char(ch).has_value()) << "character " << ch;
-    EXPECT_FALSE(sim::keystroke_for_char('\t').has_value());
-    EXPECT_FALSE(sim::keystroke_for_char('\x7F').has_value());
+        EXPECT_TRUE(pc::keystroke_for_char(ch).has_value()) << "character " << ch;
+    EXPECT_FALSE(pc::keystroke_for_char('\t').has_value());
+    EXPECT_FALSE(pc::keystroke_for_char('\x7F').has_value());
 }
 
 TEST(SimKeys, HeldKeysAreShiftStateBits) {
-    EXPECT_EQ(sim::shift_bit(sim::held_key_by_name("RShift")), 0x01);
-    EXPECT_EQ(sim::shift_bit(sim::held_key_by_name("LShift")), 0x02);
-    EXPECT_EQ(sim::shift_bit(sim::held_key_by_name("Ctrl")), 0x04);
-    EXPECT_EQ(sim::shift_bit(sim::held_key_by_name("Alt")), 0x08);
-    EXPECT_EQ(sim::held_key_by_name("x"), sim::HeldKey::NONE);
+    EXPECT_EQ(pc::shift_bit(pc::held_key_by_name("RShift")), 0x01);
+    EXPECT_EQ(pc::shift_bit(pc::held_key_by_name("LShift")), 0x02);
+    EXPECT_EQ(pc::shift_bit(pc::held_key_by_name("Ctrl")), 0x04);
+    EXPECT_EQ(pc::shift_bit(pc::held_key_by_name("Alt")), 0x08);
+    EXPECT_EQ(pc::held_key_by_name("x"), pc::HeldKey::NONE);
 }
 
 } // namespace

@@ -1,12 +1,12 @@
-#include "platform/sim/script.h"
+#include "platform/script.h"
 
 #include <charconv>
 #include <sstream>
 #include <string_view>
 
-#include "platform/sim/sim_keys.h"
+#include "platform/script_keys.h"
 
-namespace sim {
+namespace pc {
 
 namespace {
 
@@ -258,11 +258,11 @@ std::vector<ScriptLine> parse_script(const std::string& text) {
     return script;
 }
 
-} // namespace sim
+} // namespace pc
 
-namespace sim {
+namespace pc {
 
-AtState at_state(const ScriptLine& at, pc::Nanoseconds now, std::uint64_t looks) {
+AtState at_state(const ScriptLine& at, Nanoseconds now, std::uint64_t looks) {
     if (now > at.at_ns || (at.look != 0 && looks > at.look))
         return AtState::PASSED;
     if (now < at.at_ns || looks < at.look)
@@ -270,7 +270,7 @@ AtState at_state(const ScriptLine& at, pc::Nanoseconds now, std::uint64_t looks)
     return AtState::MET;
 }
 
-std::string at_passed(const ScriptLine& at, pc::Nanoseconds now, std::uint64_t looks) {
+std::string at_passed(const ScriptLine& at, Nanoseconds now, std::uint64_t looks) {
     std::string what = "at " + std::to_string(at.at_ns);
     if (at.look != 0)
         what += " " + std::to_string(at.look);
@@ -278,13 +278,13 @@ std::string at_passed(const ScriptLine& at, pc::Nanoseconds now, std::uint64_t l
            std::to_string(looks) + ")";
 }
 
-pc::JoystickState joystick_after(const pc::JoystickState& before, const ScriptLine& line) {
-    pc::JoystickState after = before.connected ? before : pc::JoystickState{};
+JoystickState joystick_after(const JoystickState& before, const ScriptLine& line) {
+    JoystickState after = before.connected ? before : JoystickState{};
     after.connected = true;
     if (line.command == Command::BUTTON) {
         (line.number == 1 ? after.button1 : after.button2) = line.on;
     } else if (!line.connected) {
-        after = pc::JoystickState{};
+        after = JoystickState{};
     } else {
         after.x = line.x;
         after.y = line.y;
@@ -292,4 +292,4 @@ pc::JoystickState joystick_after(const pc::JoystickState& before, const ScriptLi
     return after;
 }
 
-} // namespace sim
+} // namespace pc

@@ -1,4 +1,5 @@
-// The simulator's script: one command a line, read whole before the program starts.
+// The script of input and checks, one command a line, read whole before the program starts: the
+// simulator runs it, and a recording made in the window is one, replayed by either backend.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,7 @@
 #include "platform/clock.h"
 #include "platform/gameport.h"
 
-namespace sim {
+namespace pc {
 
 enum class Command {
     WAIT,       // ms
@@ -66,11 +67,11 @@ std::vector<ScriptLine> parse_script(const std::string& text);
 // Where a run stands against an `at`: before it, at it (its time, and its look when it has one),
 // or past it, when a replay has left its recording.
 enum class AtState { BEFORE, MET, PASSED };
-AtState at_state(const ScriptLine& at, pc::Nanoseconds now, std::uint64_t looks);
+AtState at_state(const ScriptLine& at, Nanoseconds now, std::uint64_t looks);
 // Why a run is past an `at`, for the error line.
-std::string at_passed(const ScriptLine& at, pc::Nanoseconds now, std::uint64_t looks);
+std::string at_passed(const ScriptLine& at, Nanoseconds now, std::uint64_t looks);
 
 // Joystick A after a `stick` or `button` line: either connects it, centred when it was not.
-pc::JoystickState joystick_after(const pc::JoystickState& before, const ScriptLine& line);
+JoystickState joystick_after(const JoystickState& before, const ScriptLine& line);
 
-} // namespace sim
+} // namespace pc

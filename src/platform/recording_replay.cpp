@@ -1,4 +1,4 @@
-#include "platform/sim/recording_replay.h"
+#include "platform/recording_replay.h"
 
 #include <cstdio>
 #include <utility>
@@ -7,7 +7,7 @@
 #include "platform/keyboard.h"
 #include "platform/process.h"
 
-namespace sim {
+namespace pc {
 
 RecordingReplay::RecordingReplay(std::vector<ScriptLine> lines, int left_status)
     : lines_(std::move(lines)), left_status_(left_status) {
@@ -31,8 +31,8 @@ RecordingReplay::RecordingReplay(std::vector<ScriptLine> lines, int left_status)
 // The stick and button lines of one moment reach the game port as one change, as recorded.
 void RecordingReplay::drain_into_pc() {
     deliver_due_lines();
-    if (stick_ != pc::joystick()) {
-        pc::set_joystick(stick_);
+    if (stick_ != joystick()) {
+        set_joystick(stick_);
     }
 }
 
@@ -40,29 +40,28 @@ void RecordingReplay::deliver_due_lines() {
     for (; next_ < lines_.size(); ++next_) {
         const ScriptLine& line = lines_[next_];
         if (line.command != Command::STICK && line.command != Command::BUTTON &&
-            stick_ != pc::joystick()) {
-            pc::set_joystick(stick_);
+            stick_ != joystick()) {
+            set_joystick(stick_);
         }
         switch (line.command) {
         case Command::AT:
-            switch (at_state(line, pc::now_ns(), pc::input_looks())) {
+            switch (at_state(line, now_ns(), input_looks())) {
             case AtState::BEFORE:
                 return;
             case AtState::PASSED:
                 std::fprintf(
                     stderr, "kelvox: %s\n",
-                    ScriptError(line.line, at_passed(line, pc::now_ns(), pc::input_looks()))
-                        .what());
-                throw pc::ProgramExit{left_status_};
+                    ScriptError(line.line, at_passed(line, now_ns(), input_looks())).what());
+                throw ProgramExit{left_status_};
             case AtState::MET:
                 break;
             }
             break;
         case Command::KEYCODE:
-            pc::keyboard_push({line.ascii, line.scan});
+            keyboard_push({line.ascii, line.scan});
             break;
         case Command::SHIFT_STATE:
-            pc::keyboard_set_shift_state(static_cast<std::uint8_t>(line.number));
+            keyboard_set_shift_state(static_cast<std::uint8_t>(line.number));
             break;
         case Command::STICK:
         case Command::BUTTON:
@@ -70,11 +69,11 @@ void RecordingReplay::deliver_due_lines() {
             break;
         case Command::CLOSE:
             ++next_;
-            throw pc::ProgramExit{REPLAY_CLOSED_STATUS};
+            throw ProgramExit{REPLAY_CLOSED_STATUS};
         default:
             break; // shot
         }
     }
 }
 
-} // namespace sim
+} // namespace pc

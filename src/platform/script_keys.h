@@ -1,4 +1,4 @@
-// The simulator's keyboard: key names and typed characters as keys of the US PC keyboard, whose
+// The script's keyboard: key names and typed characters as keys of the US PC keyboard, whose
 // keystrokes the platform's keystroke translator gives.
 #pragma once
 
@@ -9,12 +9,12 @@
 #include "platform/key_translation.h"
 #include "platform/keyboard.h"
 
-namespace sim {
+namespace pc {
 
 // A key the script names: its place on the PC keyboard and, for a typing key, the character the
 // name stands for (what the host's text would bring).
 struct ScriptKey {
-    pc::PcKey key;
+    PcKey key;
     char typed = 0; // 0: the key types no text of its own
 };
 
@@ -26,7 +26,7 @@ enum class HeldKey { NONE, LEFT_SHIFT, RIGHT_SHIFT, CTRL, ALT };
 std::optional<ScriptKey> key_by_name(const std::string& name);
 // The keystroke the key gives with these modifiers; nothing when the BIOS stores none (the
 // keypad's 5 without digits, for one).
-std::optional<pc::Keystroke> keystroke_of(const ScriptKey& key, const pc::Modifiers& mods);
+std::optional<Keystroke> keystroke_of(const ScriptKey& key, const Modifiers& mods);
 // Whether name is a key or one of the held shift keys.
 bool is_key_name(const std::string& name);
 // The shift key of a name (LShift, RShift, Ctrl, Alt), or NONE.
@@ -34,6 +34,6 @@ HeldKey held_key_by_name(const std::string& name);
 // Its bit in the shift-state byte.
 std::uint8_t shift_bit(HeldKey key);
 // The keystroke that typing ch gives (with Shift for capitals and the upper symbols).
-std::optional<pc::Keystroke> keystroke_for_char(char ch);
+std::optional<Keystroke> keystroke_for_char(char ch);
 
-} // namespace sim
+} // namespace pc
