@@ -47,10 +47,10 @@ include(CPack)
 
 # Stripped as Debian's own tools strip: the compiler's notes go too, not only the symbols.
 if(KELVOX_SDL AND CMAKE_OBJCOPY)
+  set(installed_program "${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:kelvox>")
   install(CODE "
     if(CMAKE_INSTALL_DO_STRIP)
       execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
-        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:kelvox>\"
-        COMMAND_ERROR_IS_FATAL ANY)
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${installed_program}\" COMMAND_ERROR_IS_FATAL ANY)
     endif()")
 endif()

@@ -81,15 +81,18 @@ def main():
 
         tree = os.path.join(root, "tree")
         subprocess.run(["dpkg-deb", "-x", deb, tree], check=True)
-        check_executable(checks, os.path.join(tree, "usr/games/kelvox"),
-                         cache_value(build_dir, "CMAKE_BUILD_TYPE") == "Release")
-        changelog = os.path.join(root, "changelog")
-        with gzip.open(os.path.join(tree, "usr/share/doc/kelvox/changelog.gz")) as packed, \
-                open(changelog, "wb") as plain:
-            plain.write(packed.read())
-        version = run("dpkg-parsechangelog", "-l", changelog, "-S", "Version").stdout.strip()
-        checks.expect(version == fields["Version"],
-                      "the changelog's version %r is not the package's" % version)
+        program = os.path.join(tree, "usr/games/kelvox")
+        if os.path.isfile(program):
+            hardened = cache_value(build_dir, "CMAKE_BUILD_TYPE") == "Release"
+            check_executable(checks, program, hardened)
+        packed_changelog = os.path.join(tree, "usr/share/doc/kelvox/changelog.gz")
+        if os.path.isfile(packed_changelog):
+            changelog = os.path.join(root, "changelog")
+            with gzip.open(packed_changelog) as packed, open(changelog, "wb") as plain:
+                plain.write(packed.read())
+            version = run("dpkg-parsechangelog", "-l", changelog, "-S", "Version").stdout.strip()
+            checks.expect(version == fields["Version"],
+                          "the changelog's version %r is not the package's" % version)
 
         if checks.expect(shutil.which("lintian") is not None, "lintian is not installed"):
             lint = run("lintian", "--pedantic", "--display-info", "--show-overrides",

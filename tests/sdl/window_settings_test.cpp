@@ -2,6 +2,8 @@
 // file lies, and a folder that cannot be written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <map>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -241,6 +243,33 @@ TEST(WindowSettings, TheMappingFileIsTheSettingsOrBesideTheSettings) {
     EXPECT_EQ(sdl::gamepad_mappings_path(settings, "/c/kelvox/kelvox.cfg"), "/c/kelvox/pads.txt");
     settings.gamepad_mappings = "/opt/pads.txt";
     EXPECT_EQ(sdl::gamepad_mappings_path(settings, "/c/kelvox/kelvox.cfg"), "/opt/pads.txt");
+}
+
+// Every setting has its entry in the manual: `.B key = values`, then a paragraph that names the
+// default (an empty one as "empty").
+TEST(WindowSettings, TheManualPageDocumentsEverySettingAndItsDefault) {
+    std::ifstream in(KELVOX_MAN_PAGE);
+    ASSERT_TRUE(in) << KELVOX_MAN_PAGE;
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        for (std::size_t at = line.find("\\-"); at != std::string::npos; at = line.find("\\-"))
+            line.erase(at, 1); // roff's minus sign is the file's hyphen
+        lines.push_back(line);
+    }
+    for (const sdl::SettingInfo& info : sdl::setting_infos()) {
+        SCOPED_TRACE(info.key);
+        const std::string entry = ".B " + std::string(info.key) + " = " + std::string(info.values);
+        const auto found = std::find(lines.begin(), lines.end(), entry);
+        ASSERT_NE(found, lines.end()) << entry;
+        std::string paragraph;
+        for (auto line = found + 1;
+             line != lines.end() && !line->starts_with(".TP") && !line->starts_with(".SH"); ++line)
+            paragraph += *line + " ";
+        const std::string fallback = sdl::setting_text(info.key, sdl::WindowSettings{});
+        EXPECT_NE(paragraph.find("default"), std::string::npos) << paragraph;
+        EXPECT_NE(paragraph.find(fallback.empty() ? "empty" : fallback), std::string::npos)
+            << paragraph;
+    }
 }
 
 } // namespace
