@@ -152,6 +152,13 @@ TEST(WindowSettings, TheFileIsMadeInAPrivateFolderAndWrittenOnlyOnChange) {
     EXPECT_EQ(again.change(unusual_settings()), std::nullopt);
     EXPECT_FALSE(fs::exists(path));
     EXPECT_EQ(fs::directory_iterator(path.parent_path()), fs::directory_iterator());
+
+    // Without a path the settings change in memory and nothing reaches the current folder.
+    sdl::SettingsFile nowhere("");
+    EXPECT_TRUE(nowhere.load().empty());
+    EXPECT_EQ(nowhere.change(unusual_settings()), std::nullopt);
+    EXPECT_EQ(nowhere.values(), unusual_settings());
+    EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 1);
 }
 
 // What a change in a folder nobody may write to comes to, as an exit status: 0 when the change

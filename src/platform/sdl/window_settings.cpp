@@ -235,6 +235,8 @@ std::string SettingsText::write(const WindowSettings& settings) const {
 
 std::vector<std::string> SettingsFile::load() {
     std::vector<std::string> notes;
+    if (path_.empty())
+        return notes;
     std::string bytes;
     const pc::DiskResult result = pc::read_disk_file(path_.c_str(), MAX_FILE_BYTES, bytes);
     if (!result && !result.missing())
@@ -249,6 +251,8 @@ std::optional<std::string> SettingsFile::change(const WindowSettings& settings) 
     const std::string text = text_.write(settings);
     std::vector<std::string> unchanged;
     text_.read(text, path_, unchanged);
+    if (path_.empty())
+        return std::nullopt;
     const fs::path folder = fs::path(path_).parent_path();
     std::error_code error;
     if (!folder.empty() && !fs::exists(folder, error)) {

@@ -69,7 +69,8 @@ class SettingsText {
     WindowSettings values_{};
 };
 
-// The settings file on disk, for the window: read once, written when a setting changes.
+// The settings file on disk, for the window: read once, written when a setting changes. With an
+// empty path (no home folder known) the settings live in memory only: nothing is read or written.
 class SettingsFile {
   public:
     explicit SettingsFile(std::string path) : path_(std::move(path)) {}
@@ -78,8 +79,9 @@ class SettingsFile {
     std::vector<std::string> load();
     const WindowSettings& values() const { return text_.values(); }
     // Makes `settings` the file's values. Writes only when they differ from what it holds, making
-    // the file's folder (mode 0700) when missing, then replacing the file whole. The values hold
-    // even when the write fails; the failure's text comes back for the player.
+    // the file's folder (mode 0700) when missing, then replacing the file whole (synced, so each
+    // call costs a disk flush: coalesce bursts such as a drag's resizes). The values hold even
+    // when the write fails; the failure's text comes back for the player.
     std::optional<std::string> change(const WindowSettings& settings);
     const std::string& path() const { return path_; }
 
