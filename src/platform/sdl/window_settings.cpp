@@ -207,8 +207,7 @@ void SettingsText::read(std::string_view text, const std::string& name,
         const std::string fallback = row->write(WindowSettings{});
         row->read(fallback, values_);
         notes.push_back(where + std::string(*key) + " = " + value + " is not " +
-                        std::string(row->info.values) + "; " + row->write(WindowSettings{}) +
-                        " instead");
+                        std::string(row->info.values) + "; " + fallback + " instead");
     }
 }
 
