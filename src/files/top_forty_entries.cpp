@@ -164,7 +164,7 @@ std::string entry_bytes(const char* stored_name, int stored_level, unsigned long
     const bool level_fills =
         score_fills || level > LEVEL_FILLING_ABOVE || level < LEVEL_FILLING_BELOW;
     char name[TOP_NAME_LENGTH + 1] = {};
-    std::strncpy(name, stored_name, TOP_NAME_LENGTH);
+    std::memcpy(name, stored_name, strnlen(stored_name, TOP_NAME_LENGTH));
     if (level_fills)
         for (std::size_t i = std::strlen(name); i < TOP_NAME_LENGTH; ++i)
             name[i] = char(NAME_BLANK);

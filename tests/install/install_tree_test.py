@@ -3,14 +3,13 @@
 passes the desktop's own validators: desktop entry, AppStream metainfo, man page, icons.
 
 usage: install_tree_test.py SOURCE_DIR BUILD_DIR APP_ID"""
-import glob
 import gzip
 import os
 import subprocess
 import sys
 import tempfile
 
-from installed import Checks, Png, install
+from installed import Checks, Png, cache_value, install, program_below_prefix
 
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
 
@@ -24,14 +23,14 @@ def main():
     checks = Checks()
     with tempfile.TemporaryDirectory() as root:
         prefix = install(build_dir, os.path.join(root, "dest"))
-        expected = ["bin/kelvox", "share/kelvox/kelvox.ega", "share/kelvox/kelvox.cga",
+        program = program_below_prefix(build_dir)
+        # The player's docs only: the developers' stay in the source tree.
+        expected = [program, "share/kelvox/kelvox.ega", "share/kelvox/kelvox.cga",
                     "share/applications/%s.desktop" % app_id,
                     "share/metainfo/%s.metainfo.xml" % app_id, "share/man/man6/kelvox.6.gz",
-                    "share/doc/kelvox/LICENSE", "share/doc/kelvox/LICENSE.fonts",
-                    "share/doc/kelvox/copyright",
-                    "share/doc/kelvox/README.md"]
-        expected += ["share/doc/kelvox/" + os.path.basename(doc)
-                     for doc in glob.glob(os.path.join(source_dir, "docs", "*.md"))]
+                    "share/doc/kelvox/copyright", "share/doc/kelvox/changelog.gz",
+                    "share/doc/kelvox/README.md", "share/doc/kelvox/behaviour.md",
+                    "share/lintian/overrides/kelvox"]
         expected += ["share/icons/hicolor/%dx%d/apps/%s.png" % (n, n, app_id) for n in ICON_SIZES]
         for path in expected:
             checks.expect(os.path.isfile(os.path.join(prefix, path)), "not installed: " + path)
@@ -39,8 +38,15 @@ def main():
                        for d, _, files in os.walk(prefix) for f in files)
         checks.expect(sorted(expected) == found,
                       "installed beyond the list: %s" % sorted(set(found) - set(expected)))
-        checks.expect(os.access(os.path.join(prefix, "bin/kelvox"), os.X_OK),
-                      "bin/kelvox is not executable")
+        checks.expect(os.access(os.path.join(prefix, program), os.X_OK),
+                      program + " is not executable")
+        # The licence's whole text, line for line, in the copyright file.
+        with open(os.path.join(source_dir, "LICENSE")) as f:
+            licence = [line.strip() for line in f if line.strip()]
+        with open(os.path.join(prefix, "share/doc/kelvox/copyright")) as f:
+            copyright_lines = [line.strip() for line in f]
+        missing = [line for line in licence[2:] if line not in copyright_lines]
+        checks.expect(not missing, "the copyright file lacks the licence's lines: %s" % missing)
         for name in ("kelvox.ega", "kelvox.cga"):
             with open(os.path.join(build_dir, "bin", name), "rb") as a, \
                     open(os.path.join(prefix, "share/kelvox", name), "rb") as b:
@@ -61,8 +67,17 @@ def main():
         checks.expect(result.returncode == 0, "appstreamcli validate: " + result.stdout)
         with open(metainfo) as f:
             meta = f.read()
-        for part in ("<caption>", "<content_rating", "<release ", app_id + ".desktop"):
+        for part in ("<content_rating", "<release ", app_id + ".desktop"):
             checks.expect(part in meta, "metainfo lacks " + part)
+        # The project's addresses when the build knows them, and none made up when it does not.
+        homepage = cache_value(build_dir, "KELVOX_HOMEPAGE")
+        if homepage:
+            for part in ('<url type="homepage">%s</url>' % homepage, '<url type="bugtracker">',
+                         "<caption>"):
+                checks.expect(part in meta, "metainfo lacks " + part)
+        else:
+            checks.expect("<url" not in meta and "<image>" not in meta,
+                          "metainfo names addresses the build does not know")
 
         with gzip.open(os.path.join(prefix, "share/man/man6/kelvox.6.gz"), "rt") as f:
             page = f.read()

@@ -18,6 +18,20 @@ def install(build_dir, destdir):
     return destdir + PREFIX
 
 
+def cache_value(build_dir, name):
+    """A variable of the build's CMake cache; empty when it holds none."""
+    with open(os.path.join(build_dir, "CMakeCache.txt")) as cache:
+        for line in cache:
+            if line.startswith(name + ":"):
+                return line.split("=", 1)[1].rstrip("\n")
+    return ""
+
+
+def program_below_prefix(build_dir):
+    """Where the install puts kelvox below the prefix: in the build's CMAKE_INSTALL_BINDIR."""
+    return os.path.join(cache_value(build_dir, "CMAKE_INSTALL_BINDIR"), "kelvox")
+
+
 class Checks:
     """Collects failures so that one run reports all of them."""
 

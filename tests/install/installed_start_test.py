@@ -13,7 +13,7 @@ import sys
 import tempfile
 import time
 
-from installed import Checks, install
+from installed import Checks, install, program_below_prefix
 
 # Long enough for the game to have loaded its files and to be showing the title.
 RUN_SECONDS = 3
@@ -99,8 +99,8 @@ def run_a_while(kelvox, folder, env):
     return game.returncode, out, err
 
 
-def file_places(checks, prefix, root):
-    kelvox = os.path.join(prefix, "bin", "kelvox")
+def file_places(checks, prefix, program, root):
+    kelvox = os.path.join(prefix, program)
     moved = os.path.join(root, "moved", "opt", "games")
     shutil.copytree(prefix, moved, symlinks=True)
     without_data = os.path.join(root, "bare")
@@ -113,7 +113,7 @@ def file_places(checks, prefix, root):
         ("installed, fresh HOME", kelvox, False, None, 0, "home"),
         ("installed, XDG_DATA_HOME", kelvox, False, "xdg", 0, "xdg"),
         ("installed, relative XDG_DATA_HOME", kelvox, False, "relative/data", 0, "home"),
-        ("moved install", os.path.join(moved, "bin", "kelvox"), False, "xdg", 0, "xdg"),
+        ("moved install", os.path.join(moved, program), False, "xdg", 0, "xdg"),
         ("shape file in the current folder", kelvox, True, "xdg", 0, "folder"),
         ("no shape file anywhere", os.path.join(without_data, "bin", "kelvox"), False, "xdg", 3,
          None),
@@ -161,10 +161,11 @@ def main():
     checks = Checks()
     with tempfile.TemporaryDirectory() as root:
         prefix = install(build_dir, os.path.join(root, "dest"))
-        kelvox = os.path.join(prefix, "bin", "kelvox")
+        program = program_below_prefix(build_dir)
+        kelvox = os.path.join(prefix, program)
         command_line(checks, kelvox, root, version)
         no_display(checks, kelvox, root)
-        file_places(checks, prefix, root)
+        file_places(checks, prefix, program, root)
     return checks.finish()
 
 

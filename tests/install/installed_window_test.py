@@ -15,7 +15,7 @@ import tempfile
 import time
 import zlib
 
-from installed import Checks, Png, install
+from installed import Checks, Png, install, program_below_prefix
 import xvfb  # found beside png_file, on the path installed set
 
 TITLE_SECONDS = 30
@@ -108,7 +108,8 @@ def main():
         env = {k: v for k, v in os.environ.items()
                if not k.startswith(("SDL_", "XDG_", "WAYLAND"))}
         env.update(HOME=home, DISPLAY=display.name, SDL_AUDIODRIVER="dummy")
-        game = subprocess.Popen([os.path.join(prefix, "bin", "kelvox")], cwd=empty, env=env,
+        kelvox = os.path.join(prefix, program_below_prefix(build_dir))
+        game = subprocess.Popen([kelvox], cwd=empty, env=env,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         try:
             windows_seen = set()
