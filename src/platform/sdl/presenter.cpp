@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/failure_report.h"
 #include "platform/picture_layout.h"
 #include "platform/png_writer.h"
 #include "platform/sdl/presentation_path.h"
@@ -84,6 +85,7 @@ Presenter::~Presenter() {
 }
 
 void Presenter::show(pc::IndexedFrame& frame) {
+    show_notice();
     std::swap(frame_, frame);
     if (renderer_ != nullptr) {
         upload();
@@ -91,6 +93,15 @@ void Presenter::show(pc::IndexedFrame& frame) {
     } else {
         draw_on_surface(false);
     }
+}
+
+void Presenter::show_notice() {
+    std::string notice = pc::window_notice();
+    if (notice == notice_shown_) {
+        return;
+    }
+    notice_shown_ = std::move(notice);
+    SDL_SetWindowTitle(window_, (std::string(WINDOW_TITLE) + ": " + notice_shown_).c_str());
 }
 
 void Presenter::upload() {

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/display.h"
@@ -34,6 +35,8 @@ class Presenter {
     void draw_with_renderer();
     // Only the rows the scaler changed go to the window, or every row when whole_window is set.
     void draw_on_surface(bool whole_window);
+    // The title names a failure that lasts the run (pc::window_notice) once there is one.
+    void show_notice();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -52,6 +55,7 @@ class Presenter {
     int window_w_ = 0;
     int window_h_ = 0;
     int next_screenshot_ = 1;
+    std::string notice_shown_;
 };
 
 } // namespace sdl
