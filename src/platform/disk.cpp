@@ -154,6 +154,41 @@ void sync_folder(const std::string& path) {
         ::fsync(fd.get());
 }
 
+// Called with the lock held.
+DiskResult replace_locked(const std::string& target, std::string_view bytes) {
+    mode_t mode = NEW_FILE_MODE;
+    struct stat status {};
+    if (::stat(target.c_str(), &status) == 0) {
+        if (S_ISDIR(status.st_mode))
+            return {EISDIR};
+        if ((status.st_mode & ANY_WRITE) == 0)
+            return {EACCES}; // read-only on purpose, even for a user who could replace it
+        mode = status.st_mode & 07777;
+    }
+    remove_stale_temporaries(target);
+    const std::string temporary =
+        target + std::string(TEMPORARY_SUFFIX) + "." + std::to_string(::getpid());
+    Descriptor fd(create_temporary(temporary, mode));
+    if (fd.get() < 0)
+        return {errno};
+    // The umask applies to a new file only; a replaced one keeps the mode it had.
+    if (mode != NEW_FILE_MODE)
+        ::fchmod(fd.get(), mode);
+    int error = 0;
+    if (!write_all(fd.get(), bytes) || ::fsync(fd.get()) != 0)
+        error = errno;
+    if (fd.close() != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+        return {error};
+    }
+    sync_folder(target);
+    return {};
+}
+
 } // namespace
 
 bool DiskResult::missing() const {
@@ -197,44 +232,6 @@ DiskResult read_disk_file(const char* path, std::size_t max_bytes, std::string& 
     bytes.resize(filled);
     return {};
 }
-
-namespace {
-
-DiskResult replace_locked(const std::string& target, std::string_view bytes) {
-    mode_t mode = NEW_FILE_MODE;
-    struct stat status {};
-    if (::stat(target.c_str(), &status) == 0) {
-        if (S_ISDIR(status.st_mode))
-            return {EISDIR};
-        if ((status.st_mode & ANY_WRITE) == 0)
-            return {EACCES}; // read-only on purpose, even for a user who could replace it
-        mode = status.st_mode & 07777;
-    }
-    remove_stale_temporaries(target);
-    const std::string temporary =
-        target + std::string(TEMPORARY_SUFFIX) + "." + std::to_string(::getpid());
-    Descriptor fd(create_temporary(temporary, mode));
-    if (fd.get() < 0)
-        return {errno};
-    // The umask applies to a new file only; a replaced one keeps the mode it had.
-    if (mode != NEW_FILE_MODE)
-        ::fchmod(fd.get(), mode);
-    int error = 0;
-    if (!write_all(fd.get(), bytes) || ::fsync(fd.get()) != 0)
-        error = errno;
-    if (fd.close() != 0 && error == 0)
-        error = errno;
-    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0)
-        error = errno;
-    if (error != 0) {
-        ::unlink(temporary.c_str());
-        return {error};
-    }
-    sync_folder(target);
-    return {};
-}
-
-} // namespace
 
 DiskResult change_disk_file(const char* path, std::size_t max_bytes, const DiskChange& change) {
     std::string target = path;
