@@ -14,6 +14,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -352,6 +353,46 @@ TEST_F(GameFilesOnDisk, ASaveOverADirectoryIsTold) {
                                     : "Is a directory";
         EXPECT_EQ(told, std::string("kelvox: cannot save ") + file.name + ": " + why + "\n");
         fs::remove(file.name);
+    }
+}
+
+// Another copy of the game holding the lock: a save waits for it, a bounded time (one file
+// shows the bound: both share the code, and the wait is seconds long).
+TEST_F(GameFilesOnDisk, ASaveWaitsForTheLockABoundedTime) {
+    for (const GameFile& file : game_files()) {
+        for (const bool let_go : {true, false}) {
+            if (!let_go && file.name != std::string("kelvox.t40"))
+                continue;
+            SCOPED_TRACE(std::string(file.name) + (let_go ? ": lock let go" : ": lock kept"));
+            clear_dir();
+            write_bytes(file.name, file.old_bytes);
+            file.load();
+            const std::string lock_path = file.name + std::string(".lock");
+            const int lock = ::open(lock_path.c_str(), O_RDWR | O_CREAT, 0644);
+            ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+            std::string before_let_go;
+            std::thread holder([&] {
+                if (let_go) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    before_let_go = read_bytes(file.name);
+                    ::close(lock);
+                }
+            });
+            StderrCapture capture;
+            file.save_new();
+            const std::string told = capture.take();
+            holder.join();
+            if (let_go) {
+                EXPECT_EQ(read_bytes(file.name), file.new_bytes);
+                EXPECT_EQ(told, "");
+                EXPECT_EQ(before_let_go, file.old_bytes) << "saved while another held the lock";
+            } else {
+                ::close(lock);
+                EXPECT_EQ(read_bytes(file.name), file.old_bytes);
+                EXPECT_EQ(told, std::string("kelvox: cannot save ") + file.name +
+                                    ": another copy of the game kept it locked\n");
+            }
+        }
     }
 }
 

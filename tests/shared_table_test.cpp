@@ -188,7 +188,7 @@ class TableReader {
 TEST(SharedTable, SimulatorsSavingAtOnceKeepEveryEntryAndTellTheTruth) {
     constexpr int ROUNDS = 5;
     constexpr int PLAYERS = 8;
-    int made = 0, kept = 0, told_saved = 0, told_not_saved = 0;
+    int made = 0, kept = 0, told_saved = 0, told_not_saved = 0, shown_again = 0;
     long reads = 0, short_reads = 0;
     for (int round = 0; round < ROUNDS; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
@@ -228,6 +228,7 @@ TEST(SharedTable, SimulatorsSavingAtOnceKeepEveryEntryAndTellTheTruth) {
             EXPECT_TRUE(in_table) << "every score beats the old entries";
             // A player who sees the table again sees their own name in it.
             if (shown.find(SAVED_TABLE_PROMPT) != std::string::npos) {
+                ++shown_again;
                 EXPECT_NE(shown.find(names[player]), std::string::npos) << shown;
             }
         }
@@ -239,8 +240,10 @@ TEST(SharedTable, SimulatorsSavingAtOnceKeepEveryEntryAndTellTheTruth) {
     }
     EXPECT_EQ(short_reads, 0);
     std::printf("shared table: %d players in %d rounds of %d at once: %d entries made, %d kept; "
-                "%d told saved, %d told not saved; %ld reads of the table, %ld not whole\n",
-                made, ROUNDS, PLAYERS, made, kept, told_saved, told_not_saved, reads, short_reads);
+                "%d told saved, %d told not saved, %d shown the merged table; %ld reads of the "
+                "table, %ld not whole\n",
+                made, ROUNDS, PLAYERS, made, kept, told_saved, told_not_saved, shown_again, reads,
+                short_reads);
 }
 
 } // namespace

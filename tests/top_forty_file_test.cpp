@@ -325,4 +325,45 @@ TEST_F(TopFortyFile, ASaveThatCannotBeWrittenLeavesTheOldTable) {
     EXPECT_EQ(read_bytes(TABLE_FILE), old_file);
 }
 
+// What was saved since the load decides where the new entry goes, or that it has no place left.
+TEST_F(TopFortyFile, ASaveMergesTheNewEntryIntoTheFileAsItIsNow) {
+    struct Case {
+        const char* what;
+        unsigned long meanwhile_score; // of the forty entries another copy saved meanwhile
+        unsigned long new_score;
+        int place; // of the new entry in the table as saved; TOP_ENTRIES: not saved
+    };
+    const Case cases[] = {
+        {"below better scores", 3000, 2000, TOP_ENTRIES},
+        {"below equal scores", 2000, 2000, TOP_ENTRIES},
+        {"above worse scores", 1500, 2000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(TABLE_FILE);
+        clear_table();
+        load_top_forty();
+        int entry = insert_top_forty_entry(std::uint32_t(c.new_score), 4, "Late");
+        ASSERT_EQ(entry, 0);
+        const std::string meanwhile = repeat(entry_bytes("Other", 2, c.meanwhile_score), 40);
+        write_bytes(TABLE_FILE, meanwhile);
+
+        EXPECT_EQ(save_top_forty(entry), c.place < TOP_ENTRIES);
+        EXPECT_EQ(entry, c.place);
+        std::vector<Entry> expected(TOP_ENTRIES, Entry{"Other", 2, c.meanwhile_score});
+        if (c.place < TOP_ENTRIES) {
+            expected.insert(expected.begin() + c.place, Entry{"Late", 4, c.new_score});
+            expected.resize(TOP_ENTRIES);
+            EXPECT_EQ(top_forty_save_failure(), "");
+        } else {
+            EXPECT_EQ(read_bytes(TABLE_FILE), meanwhile) << "nothing to write";
+            EXPECT_EQ(top_forty_save_failure(), "better scores were saved meanwhile");
+        }
+        expect_table(expected); // the table as saved is the one in memory
+        clear_table();
+        load_top_forty();
+        expect_table(expected);
+    }
+}
+
 } // namespace
