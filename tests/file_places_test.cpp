@@ -2,23 +2,29 @@
 // folder beside the executable and the per-user folder, as the host's environment gives them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "files/file_places.h"
 #include "files/top_forty.h"
 #include "platform/backend.h"
+#include "platform/failure_report.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_backend.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+std::error_code ignore_error;
 
 // A host that hands the program an environment and the executable's folder.
 class HostBackend : public test::ScriptedBackend {
@@ -171,6 +177,76 @@ TEST_F(FilePlaces, TheTopFortyIsMadeInTheUserFolder) {
     load_top_forty();
     EXPECT_TRUE(fs::is_regular_file(scratch->path() / "home/.local/share/kelvox/kelvox.t40"));
     EXPECT_TRUE(fs::is_empty(scratch->path() / "here"));
+}
+
+struct Unusable {
+    const char* what;
+    Layout layout;
+    std::function<void(const fs::path& root)> spoil; // done below the scratch folder
+    const char* folder; // the per-user folder that cannot be used, or none
+    std::string why;    // the line's start after the folder; its rest names the current folder
+};
+
+TEST_F(FilePlaces, AnUnusableUserFolderIsToldOnceNamingWhereTheFilesGo) {
+    const auto read_only = [](const fs::path& folder) {
+        fs::create_directories(folder);
+        fs::permissions(folder, fs::perms(0555));
+    };
+    const std::vector<Unusable> cases = {
+        {"XDG_DATA_HOME a file",
+         {.shape_installed = true, .home = "home", .data_home = "xdg"},
+         [](const fs::path& root) { write_bytes(root / "xdg", "not a folder"); },
+         "xdg/kelvox",
+         "Not a directory"},
+        {"XDG_DATA_HOME read-only",
+         {.shape_installed = true, .home = "home", .data_home = "xdg"},
+         [&](const fs::path& root) { read_only(root / "xdg"); },
+         "xdg/kelvox",
+         "Permission denied"},
+        {"the user folder read-only",
+         {.shape_installed = true, .home = "home", .data_home = "xdg"},
+         [&](const fs::path& root) { read_only(root / "xdg/kelvox"); },
+         "xdg/kelvox",
+         "Permission denied"},
+        {"HOME unset",
+         {.shape_installed = true},
+         nullptr,
+         nullptr,
+         "no per-user folder: HOME is not set"},
+        {"HOME relative",
+         {.shape_installed = true},
+         nullptr,
+         nullptr,
+         "no per-user folder: HOME (home) is no absolute path"},
+    };
+    std::string unchecked;
+    for (const Unusable& c : cases) {
+        SCOPED_TRACE(c.what);
+        scratch.emplace();
+        host.variables.clear();
+        lay_out(c.layout);
+        const fs::path root = scratch->path();
+        if (std::string(c.what) == "HOME relative")
+            host.variables["HOME"] = "home";
+        if (c.spoil)
+            c.spoil(root);
+        if (c.why == "Permission denied" && ::geteuid() == 0) {
+            unchecked += std::string(unchecked.empty() ? "" : ", ") + c.what;
+            continue;
+        }
+        const std::string why =
+            c.folder ? "cannot use " + (root / c.folder).string() + ": " + c.why : c.why;
+        const std::string expected = why + "; the Top Forty and the calibration are kept in " +
+                                     (root / "here").string() + " instead";
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(settle_file_places("kelvox.ega").path);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "kelvox: " + expected + "\n");
+        EXPECT_EQ(pc::window_notice(), expected);
+        EXPECT_EQ(fs::current_path(), root / "here");
+        fs::permissions(root / "xdg", fs::perms::owner_all, ignore_error);
+    }
+    if (!unchecked.empty())
+        std::printf("unchecked, as this user writes even there: %s\n", unchecked.c_str());
 }
 
 // The simulator's backend gives no environment: everything stays in the current folder.

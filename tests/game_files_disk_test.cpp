@@ -14,6 +14,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,18 +49,14 @@ struct GameFile {
 };
 
 std::vector<GameFile> game_files() {
-    std::string new_table;
-    for (int i = 0; i < TOP_ENTRIES; ++i)
-        new_table += "            Newcomer  1  " + std::to_string(88880 - i);
+    // A new best merged in: the old last entry drops out.
+    const std::string new_table =
+        "            Newcomer  1  88880" + OLD_TABLE.substr(0, OLD_TABLE.size() - 30);
     return {
         {"kelvox.t40", OLD_TABLE, new_table, load_top_forty,
          [] {
-             for (int i = 0; i < TOP_ENTRIES; ++i) {
-                 std::strcpy(top_names[i], "Newcomer");
-                 top_levels[i] = 1;
-                 top_scores[i] = std::uint32_t(88880 - i);
-             }
-             save_top_forty();
+             int entry = insert_top_forty_entry(88880, 1, "Newcomer");
+             save_top_forty(entry);
          }},
         {"kelvox.joy",
          OLD_CALIBRATION,
@@ -77,6 +74,11 @@ std::vector<std::string> names_in(const fs::path& dir) {
     for (const fs::directory_entry& entry : fs::directory_iterator(dir))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> without_locks(std::vector<std::string> names) {
+    std::erase_if(names, [](const std::string& name) { return name.ends_with(".lock"); });
     return names;
 }
 
@@ -152,7 +154,7 @@ TEST_F(GameFilesOnDisk, SymlinkedFilesStayLinksToTheirNewContent) {
             file.save_new();
             EXPECT_TRUE(fs::is_symlink(file.name)) << "the link was replaced by a plain file";
             EXPECT_EQ(read_bytes("store/saved"), file.new_bytes);
-            EXPECT_EQ(names_in("store"), std::vector<std::string>{"saved"});
+            EXPECT_EQ(names_in("store"), (std::vector<std::string>{"saved", "saved.lock"}));
         }
     }
 }
@@ -169,23 +171,27 @@ TEST_F(GameFilesOnDisk, WhateverStandsAtTheTemporaryNameIsNeverWrittenThrough) {
         {"the half-written file of a killed save",
          [](const std::string& at) { write_bytes(at, "half a tab"); }},
     };
+    // The name saves used before the lock, and this process's own (its PID reused).
+    const std::string suffixes[] = {".new", ".new." + std::to_string(::getpid())};
     for (const GameFile& file : game_files()) {
-        for (const Planted& planted : cases) {
-            SCOPED_TRACE(std::string(file.name) + ": " + planted.what);
-            clear_dir();
-            write_bytes("victim", "precious");
-            write_bytes(file.name, file.old_bytes);
-            const std::string temporary = std::string(file.name) + ".new";
-            planted.plant(temporary);
+        for (const Planted& planted : cases)
+            for (const std::string& suffix : suffixes) {
+                SCOPED_TRACE(std::string(file.name) + suffix + ": " + planted.what);
+                clear_dir();
+                write_bytes("victim", "precious");
+                write_bytes(file.name, file.old_bytes);
+                planted.plant(file.name + suffix);
 
-            file.load();
-            file.save_new();
-            EXPECT_EQ(read_bytes("victim"), "precious");
-            EXPECT_FALSE(fs::exists("nowhere"));
-            EXPECT_FALSE(fs::is_symlink(file.name));
-            EXPECT_EQ(read_bytes(file.name), file.new_bytes);
-            EXPECT_EQ(names_in("."), (std::vector<std::string>{file.name, "victim"}));
-        }
+                file.load();
+                file.save_new();
+                EXPECT_EQ(read_bytes("victim"), "precious");
+                EXPECT_FALSE(fs::exists("nowhere"));
+                EXPECT_FALSE(fs::is_symlink(file.name));
+                EXPECT_EQ(read_bytes(file.name), file.new_bytes);
+                EXPECT_EQ(names_in("."),
+                          (std::vector<std::string>{file.name, file.name + std::string(".lock"),
+                                                    "victim"}));
+            }
     }
 }
 
@@ -254,16 +260,15 @@ TEST_F(GameFilesOnDisk, ATableThatExistsButCannotBeReadIsNeverSavedOver) {
             EXPECT_EQ(top_scores[i], 1000u) << "entry " << i;
         }
 
-        std::strcpy(top_names[0], "Champion");
-        top_scores[0] = 99999;
         StderrCapture save_capture;
-        EXPECT_FALSE(save_top_forty());
+        int entry = insert_top_forty_entry(99999, 1, "Champion");
+        EXPECT_FALSE(save_top_forty(entry));
         told = save_capture.take();
         EXPECT_EQ(told, std::string("kelvox: cannot save kelvox.t40: it could not be read (") +
                             unreadable.reason + ")\n");
         EXPECT_EQ(top_forty_save_failure(),
                   std::string("it could not be read (") + unreadable.reason + ")");
-        EXPECT_EQ(names_in("."), before);
+        EXPECT_EQ(without_locks(names_in(".")), before);
         std::error_code ignored;
         fs::permissions("kelvox.t40", fs::perms::owner_all, ignored);
         if (std::string(unreadable.reason) == "Permission denied") {
@@ -327,7 +332,8 @@ TEST_F(GameFilesOnDisk, AFailedSaveIsToldAndKeepsTheOldFile) {
             EXPECT_EQ(read_bytes(file.name), file.old_bytes);
             EXPECT_EQ(told, std::string("kelvox: cannot save ") + file.name + ": " +
                                 failure.reason + "\n");
-            EXPECT_EQ(names_in("."), std::vector<std::string>{file.name});
+            EXPECT_EQ(names_in("."),
+                      (std::vector<std::string>{file.name, file.name + std::string(".lock")}));
         }
     }
 }
@@ -341,8 +347,52 @@ TEST_F(GameFilesOnDisk, ASaveOverADirectoryIsTold) {
         file.save_new();
         const std::string told = capture.take();
         EXPECT_TRUE(fs::is_directory(file.name));
-        EXPECT_EQ(told, std::string("kelvox: cannot save ") + file.name + ": Is a directory\n");
+        // The table is merged into what the file holds, which cannot be read.
+        const std::string why = file.name == std::string("kelvox.t40")
+                                    ? "it could not be read (Is a directory)"
+                                    : "Is a directory";
+        EXPECT_EQ(told, std::string("kelvox: cannot save ") + file.name + ": " + why + "\n");
         fs::remove(file.name);
+    }
+}
+
+// Another copy of the game holding the lock: a save waits for it, a bounded time (one file
+// shows the bound: both share the code, and the wait is seconds long).
+TEST_F(GameFilesOnDisk, ASaveWaitsForTheLockABoundedTime) {
+    for (const GameFile& file : game_files()) {
+        for (const bool let_go : {true, false}) {
+            if (!let_go && file.name != std::string("kelvox.t40"))
+                continue;
+            SCOPED_TRACE(std::string(file.name) + (let_go ? ": lock let go" : ": lock kept"));
+            clear_dir();
+            write_bytes(file.name, file.old_bytes);
+            file.load();
+            const std::string lock_path = file.name + std::string(".lock");
+            const int lock = ::open(lock_path.c_str(), O_RDWR | O_CREAT, 0644);
+            ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+            std::string before_let_go;
+            std::thread holder([&] {
+                if (let_go) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    before_let_go = read_bytes(file.name);
+                    ::close(lock);
+                }
+            });
+            StderrCapture capture;
+            file.save_new();
+            const std::string told = capture.take();
+            holder.join();
+            if (let_go) {
+                EXPECT_EQ(read_bytes(file.name), file.new_bytes);
+                EXPECT_EQ(told, "");
+                EXPECT_EQ(before_let_go, file.old_bytes) << "saved while another held the lock";
+            } else {
+                ::close(lock);
+                EXPECT_EQ(read_bytes(file.name), file.old_bytes);
+                EXPECT_EQ(told, std::string("kelvox: cannot save ") + file.name +
+                                    ": another copy of the game kept it locked\n");
+            }
+        }
     }
 }
 

@@ -142,7 +142,7 @@ TEST_F(CalibrationFileTest, NoFileMeansNoCalibrationAndTheKeyboard) {
 TEST_F(CalibrationFileTest, AFailedWriteKeepsTheOldFile) {
     write_bytes("kelvox.joy", {60, 60, 180, 200});
     // Nothing can be created where the new file would go.
-    fs::create_directory("kelvox.joy.new");
+    fs::create_directory("kelvox.joy.new." + std::to_string(::getpid()));
     calibration = JoystickCalibration{1, 2, 3, 4};
     save_joystick_calibration();
     EXPECT_EQ(file_bytes("kelvox.joy"), (Bytes{60, 60, 180, 200}));

@@ -1,10 +1,13 @@
 // The Top Forty file: byte layout, reading back, damaged files, unwritable places.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -167,11 +170,19 @@ TEST_F(TopFortyFile, LoadGivesTheEntriesAndASaveKeepsThemInStep) {
         else
             EXPECT_EQ(read_bytes(TABLE_FILE), repeat(VACANT_BYTES, 40));
 
-        save_top_forty();
+        // A new entry merged into the file as loaded keeps every other entry in step.
+        const Entry best{"Best", 2, 999999};
+        int entry = insert_top_forty_entry(std::uint32_t(best.score), std::int16_t(best.level),
+                                           best.name.c_str());
+        ASSERT_LT(entry, TOP_ENTRIES);
+        EXPECT_TRUE(save_top_forty(entry));
         EXPECT_EQ(read_bytes(TABLE_FILE).size(), 1200u);
+        std::vector<Entry> expected = load_case.expected;
+        expected.insert(expected.begin() + entry, best);
+        expected.resize(TOP_ENTRIES);
         clear_table();
         load_top_forty();
-        expect_table(load_case.expected);
+        expect_table(expected);
     }
 }
 
@@ -233,7 +244,7 @@ TEST_F(TopFortyFile, SaveWritesFixedWidthFieldsThatReadBack) {
     for (const SaveCase& save_case : cases) {
         SCOPED_TRACE(save_case.what);
         set_table({save_case.entry, next});
-        save_top_forty();
+        write_bytes(TABLE_FILE, top_forty_entries_bytes());
         const std::string bytes = read_bytes(TABLE_FILE);
         ASSERT_EQ(bytes.size(), 1200u);
         EXPECT_EQ(bytes.substr(0, 30), save_case.bytes);
@@ -245,13 +256,15 @@ TEST_F(TopFortyFile, SaveWritesFixedWidthFieldsThatReadBack) {
     }
 }
 
-TEST_F(TopFortyFile, SaveLeavesOnlyTheTableFile) {
+TEST_F(TopFortyFile, SaveLeavesOnlyTheTableFileAndItsLock) {
     load_top_forty();
-    save_top_forty();
+    int place = insert_top_forty_entry(5000, 2, "Saver");
+    EXPECT_TRUE(save_top_forty(place));
     std::vector<std::string> names;
     for (const fs::directory_entry& entry : fs::directory_iterator(scratch.path()))
         names.push_back(entry.path().filename().string());
-    EXPECT_EQ(names, std::vector<std::string>{TABLE_FILE});
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{TABLE_FILE, std::string(TABLE_FILE) + ".lock"}));
 }
 
 TEST_F(TopFortyFile, APlaceThatTakesNoFileKeepsAVacantTableInMemory) {
@@ -277,7 +290,8 @@ TEST_F(TopFortyFile, APlaceThatTakesNoFileKeepsAVacantTableInMemory) {
          [](const fs::path&) { return fs::create_directory(TABLE_FILE); },
          [](const fs::path& dir) {
              EXPECT_TRUE(fs::is_directory(TABLE_FILE));
-             EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+             EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2)
+                 << "more than the table and its lock";
          }},
     };
     std::string unchecked;
@@ -291,8 +305,8 @@ TEST_F(TopFortyFile, APlaceThatTakesNoFileKeepsAVacantTableInMemory) {
         }
         load_top_forty();
         expect_table(then_vacant({}));
-        set_table({{"Champion", 9, 99999}});
-        save_top_forty();
+        int entry = insert_top_forty_entry(99999, 9, "Champion");
+        EXPECT_FALSE(save_top_forty(entry));
         expect_table(then_vacant({{"Champion", 9, 99999}}));
         c.expect_left(place.path());
     }
@@ -305,10 +319,51 @@ TEST_F(TopFortyFile, ASaveThatCannotBeWrittenLeavesTheOldTable) {
     write_bytes(TABLE_FILE, old_file);
     load_top_forty();
     // The new table cannot be put beside the old one.
-    fs::create_directory(std::string(TABLE_FILE) + ".new");
-    set_table({{"Newcomer", 1, 88888}});
-    save_top_forty();
+    fs::create_directory(std::string(TABLE_FILE) + ".new." + std::to_string(::getpid()));
+    int entry = insert_top_forty_entry(88888, 1, "Newcomer");
+    EXPECT_FALSE(save_top_forty(entry));
     EXPECT_EQ(read_bytes(TABLE_FILE), old_file);
+}
+
+// What was saved since the load decides where the new entry goes, or that it has no place left.
+TEST_F(TopFortyFile, ASaveMergesTheNewEntryIntoTheFileAsItIsNow) {
+    struct Case {
+        const char* what;
+        unsigned long meanwhile_score; // of the forty entries another copy saved meanwhile
+        unsigned long new_score;
+        int place; // of the new entry in the table as saved; TOP_ENTRIES: not saved
+    };
+    const Case cases[] = {
+        {"below better scores", 3000, 2000, TOP_ENTRIES},
+        {"below equal scores", 2000, 2000, TOP_ENTRIES},
+        {"above worse scores", 1500, 2000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(TABLE_FILE);
+        clear_table();
+        load_top_forty();
+        int entry = insert_top_forty_entry(std::uint32_t(c.new_score), 4, "Late");
+        ASSERT_EQ(entry, 0);
+        const std::string meanwhile = repeat(entry_bytes("Other", 2, c.meanwhile_score), 40);
+        write_bytes(TABLE_FILE, meanwhile);
+
+        EXPECT_EQ(save_top_forty(entry), c.place < TOP_ENTRIES);
+        EXPECT_EQ(entry, c.place);
+        std::vector<Entry> expected(TOP_ENTRIES, Entry{"Other", 2, c.meanwhile_score});
+        if (c.place < TOP_ENTRIES) {
+            expected.insert(expected.begin() + c.place, Entry{"Late", 4, c.new_score});
+            expected.resize(TOP_ENTRIES);
+            EXPECT_EQ(top_forty_save_failure(), "");
+        } else {
+            EXPECT_EQ(read_bytes(TABLE_FILE), meanwhile) << "nothing to write";
+            EXPECT_EQ(top_forty_save_failure(), "better scores were saved meanwhile");
+        }
+        expect_table(expected); // the table as saved is the one in memory
+        clear_table();
+        load_top_forty();
+        expect_table(expected);
+    }
 }
 
 } // namespace

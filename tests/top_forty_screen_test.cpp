@@ -241,6 +241,7 @@ TEST_F(TopFortyScreen, NameEntryKeys) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        std::filesystem::remove("kelvox.t40"); // the last case's name would be merged in
         for (int i = 0; i < TOP_ENTRIES; ++i)
             set_entry(i, "Vacant", 0, 1000);
         game.score = 5000;

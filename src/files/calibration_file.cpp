@@ -64,8 +64,12 @@ JoystickCalibration read_calibration_bytes(std::string_view bytes) {
 }
 
 void save_joystick_calibration() {
-    const pc::DiskResult result =
-        pc::replace_disk_file(CALIBRATION_FILE, calibration_file_bytes(calibration));
+    // The thresholds are the machine's, not the run's: the last calibration wins whole.
+    const pc::DiskResult result = pc::change_disk_file(
+        CALIBRATION_FILE, READ_LIMIT_BYTES,
+        [](const pc::DiskResult&, const std::string&) -> std::optional<std::string> {
+            return calibration_file_bytes(calibration);
+        });
     if (!result)
         pc::report_failure(std::string("cannot save ") + CALIBRATION_FILE + ": " + result.why());
 }

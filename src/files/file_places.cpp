@@ -1,9 +1,13 @@
 #include "files/file_places.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
+#include <unistd.h>
+
 #include "platform/environment.h"
+#include "platform/failure_report.h"
 
 namespace fs = std::filesystem;
 
@@ -35,32 +39,47 @@ std::vector<fs::path> data_folders() {
     return {(folder / DATA_FROM_PROGRAM).lexically_normal(), folder};
 }
 
-// Relative XDG_DATA_HOME values are to be ignored, as the base-directory rules say.
-std::optional<fs::path> user_folder() {
+// The per-user folder, or why there is none. Relative XDG_DATA_HOME values are to be ignored, as
+// the base-directory rules say.
+struct UserFolder {
+    std::optional<fs::path> folder;
+    std::string none_because;
+};
+UserFolder user_folder() {
     const auto data_home = dos::getenv("XDG_DATA_HOME");
     if (data_home && fs::path(*data_home).is_absolute()) {
-        return fs::path(*data_home) / GAME_FOLDER;
+        return {fs::path(*data_home) / GAME_FOLDER, {}};
     }
     const auto home = dos::getenv("HOME");
     if (home && fs::path(*home).is_absolute()) {
-        return fs::path(*home) / USER_DATA_BELOW_HOME / GAME_FOLDER;
+        return {fs::path(*home) / USER_DATA_BELOW_HOME / GAME_FOLDER, {}};
     }
-    return std::nullopt;
+    return {std::nullopt, home ? "HOME (" + *home + ") is no absolute path" : "HOME is not set"};
 }
 
-void enter_user_folder() {
-    const std::optional<fs::path> folder = user_folder();
-    if (!folder) {
-        return;
+// Makes the per-user folder the current one; why it cannot be, when it cannot.
+std::string enter_user_folder() {
+    const UserFolder user = user_folder();
+    if (!user.folder) {
+        return "no per-user folder: " + user.none_because;
     }
+    const fs::path& folder = *user.folder;
     std::error_code error;
-    fs::create_directories(folder->parent_path(), error);
-    if (fs::create_directory(*folder, error)) {
-        fs::permissions(*folder, PRIVATE_FOLDER, error);
+    fs::create_directories(folder.parent_path(), error);
+    if (!error && fs::create_directory(folder, error)) {
+        fs::permissions(folder, PRIVATE_FOLDER, error);
+    }
+    // The folder must take new files: the Top Forty's lock and temporaries are made in it.
+    if (!error && ::access(folder.c_str(), W_OK | X_OK) != 0) {
+        error.assign(errno, std::generic_category());
     }
     if (!error) {
-        fs::current_path(*folder, error);
+        fs::current_path(folder, error);
     }
+    if (error) {
+        return "cannot use " + folder.string() + ": " + error.message();
+    }
+    return {};
 }
 
 } // namespace
@@ -78,7 +97,11 @@ ShapeFileSearch settle_file_places(const std::string& name) {
         search.looked_in.push_back(folder.string());
         if (holds(folder, name)) {
             search.path = (folder / name).string();
-            enter_user_folder();
+            if (const std::string why = enter_user_folder(); !why.empty()) {
+                pc::report_failure_in_window(why +
+                                             "; the Top Forty and the calibration are kept in " +
+                                             current.string() + " instead");
+            }
             return search;
         }
     }

@@ -16,5 +16,6 @@ struct ShapeFileSearch {
 };
 
 // Finds the shape file called name and, when it is not in the current folder, moves to the
-// per-user folder (staying put if that cannot be made or entered).
+// per-user folder; when that cannot be made, entered or written to (or HOME names none), it
+// stays put and says so once, on standard error and in the window, naming where the files go.
 ShapeFileSearch settle_file_places(const std::string& name);

@@ -13,16 +13,28 @@ inline char top_names[TOP_ENTRIES][TOP_NAME_LENGTH + 1];
 inline std::int16_t top_levels[TOP_ENTRIES];
 inline std::uint32_t top_scores[TOP_ENTRIES];
 
-// Fills the table from the file; a missing file is created with vacant entries first. A file
-// that exists but cannot be read leaves vacant entries in memory, is reported on standard error
-// and is never saved over in this run.
+// Fills the table from the file; a missing file is created with vacant entries first (unless
+// another copy of the game made it meanwhile). A file that exists but cannot be read leaves
+// vacant entries in memory and is reported on standard error.
 void load_top_forty();
 void create_top_forty_file();
-// Writes the table to the file; false when the file does not hold it, with the reason reported
-// on standard error and kept for top_forty_save_failure.
-bool save_top_forty();
+// Reads the file again, for a table that other copies of the game may have saved to since the
+// load; the table in memory stays as it is when the file cannot be read.
+void refresh_top_forty();
+// Saves the new entry at index entry by merging it into the file as it is now, under the file's
+// lock: the table read afresh (the one in memory where the file is missing), the entry inserted
+// by insert_top_forty_entry, the result written. The table in memory becomes the table as saved
+// and entry its place there (TOP_ENTRIES when entries saved meanwhile leave it none). False when
+// the file does not hold the entry, with the reason reported on standard error and kept for
+// top_forty_save_failure; a file that cannot be read is never saved over.
+bool save_top_forty(int& entry);
 // Why the last save failed, for the player ("No space left on device").
 const std::string& top_forty_save_failure();
+
+// Puts an entry into the table at the place its score earns, below every entry with the same
+// score or more, moving the lower ones down (the last drops out); the place, or TOP_ENTRIES and
+// no change when the score earns none. The name is cut to TOP_NAME_LENGTH.
+int insert_top_forty_entry(std::uint32_t score, std::int16_t level, const char* name);
 
 // The table from a file's bytes. An entry of 30 bytes in fixed fields is taken field by field,
 // so a name that begins with a digit cannot run into the score before it; anything else is read

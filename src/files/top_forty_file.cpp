@@ -1,4 +1,6 @@
-// The Top Forty file on disk: read at start-up, created when missing, replaced after a new name.
+// The Top Forty file on disk: read at start-up, created when missing, and a new name merged into
+// it as it stands at the time of the save, so that copies of the game sharing it lose no entry.
+#include <cstring>
 #include <string>
 
 #include "files/top_forty.h"
@@ -12,18 +14,40 @@ constexpr const char* TOP_FORTY_PATH = "kelvox.t40";
 // Far more than forty entries need even with whitespace between the fields; the rest of a
 // larger file is never looked at.
 constexpr std::size_t READ_LIMIT_BYTES = 64 * 1024;
+constexpr const char* NO_PLACE_LEFT = "better scores were saved meanwhile";
 
-// Set when the file exists but could not be read: saving would wipe entries we never saw.
-std::string unreadable_reason;
 std::string save_failure;
 
-bool replace_file(const std::string& bytes, const char* doing) {
-    const pc::DiskResult result = pc::replace_disk_file(TOP_FORTY_PATH, bytes);
-    if (result) {
-        save_failure.clear();
-        return true;
+struct NewEntry {
+    char name[TOP_NAME_LENGTH + 1];
+    std::int16_t level;
+    std::uint32_t score;
+};
+
+NewEntry take_entry(int entry) {
+    NewEntry taken{};
+    std::memcpy(taken.name, top_names[entry], sizeof taken.name);
+    taken.level = top_levels[entry];
+    taken.score = top_scores[entry];
+    return taken;
+}
+
+// The table in memory without the entry at index entry, the last place vacant.
+void remove_entry(int entry) {
+    for (int j = entry; j < TOP_ENTRIES - 1; ++j) {
+        std::memcpy(top_names[j], top_names[j + 1], sizeof top_names[j]);
+        top_levels[j] = top_levels[j + 1];
+        top_scores[j] = top_scores[j + 1];
     }
-    save_failure = result.why();
+    std::strcpy(top_names[TOP_ENTRIES - 1], TOP_FORTY_VACANT_NAME);
+    top_levels[TOP_ENTRIES - 1] = TOP_FORTY_VACANT_LEVEL;
+    top_scores[TOP_ENTRIES - 1] = 0;
+}
+
+bool tell_save(const pc::DiskResult& result, const std::string& refusal, const char* doing) {
+    save_failure = result ? refusal : result.why();
+    if (save_failure.empty())
+        return true;
     pc::report_failure(std::string("cannot ") + doing + " " + TOP_FORTY_PATH + ": " + save_failure);
     return false;
 }
@@ -31,7 +55,6 @@ bool replace_file(const std::string& bytes, const char* doing) {
 } // namespace
 
 void load_top_forty() {
-    unreadable_reason.clear();
     std::string bytes;
     pc::DiskResult result = pc::read_disk_file(TOP_FORTY_PATH, READ_LIMIT_BYTES, bytes);
     if (result.missing()) {
@@ -42,25 +65,53 @@ void load_top_forty() {
             bytes = vacant_top_forty_bytes();
     }
     if (!result && !result.missing()) {
-        unreadable_reason = result.why();
-        pc::report_failure(std::string("cannot read ") + TOP_FORTY_PATH + ": " + unreadable_reason +
+        pc::report_failure(std::string("cannot read ") + TOP_FORTY_PATH + ": " + result.why() +
                            "; it is left as it is");
         bytes = vacant_top_forty_bytes();
     }
     read_top_forty_entries(bytes);
 }
 
-void create_top_forty_file() {
-    replace_file(vacant_top_forty_bytes(), "create");
+void refresh_top_forty() {
+    std::string bytes;
+    if (pc::read_disk_file(TOP_FORTY_PATH, READ_LIMIT_BYTES, bytes))
+        read_top_forty_entries(bytes);
 }
 
-bool save_top_forty() {
-    if (!unreadable_reason.empty()) {
-        save_failure = "it could not be read (" + unreadable_reason + ")";
-        pc::report_failure(std::string("cannot save ") + TOP_FORTY_PATH + ": " + save_failure);
-        return false;
-    }
-    return replace_file(top_forty_entries_bytes(), "save");
+void create_top_forty_file() {
+    // Another copy may have made it since it was found missing: that one stays.
+    const pc::DiskResult result = pc::change_disk_file(
+        TOP_FORTY_PATH, READ_LIMIT_BYTES,
+        [](const pc::DiskResult& read, const std::string&) -> std::optional<std::string> {
+            if (!read.missing())
+                return std::nullopt;
+            return vacant_top_forty_bytes();
+        });
+    tell_save(result, "", "create");
+}
+
+bool save_top_forty(int& entry) {
+    const NewEntry saving = take_entry(entry);
+    std::string refusal;
+    const pc::DiskResult result = pc::change_disk_file(
+        TOP_FORTY_PATH, READ_LIMIT_BYTES,
+        [&](const pc::DiskResult& read, const std::string& bytes) -> std::optional<std::string> {
+            if (!read && !read.missing()) {
+                refusal = "it could not be read (" + read.why() + ")";
+                return std::nullopt;
+            }
+            if (read)
+                read_top_forty_entries(bytes);
+            else
+                remove_entry(entry); // gone from the disk: the table last seen is what there is
+            entry = insert_top_forty_entry(saving.score, saving.level, saving.name);
+            if (entry == TOP_ENTRIES) {
+                refusal = NO_PLACE_LEFT;
+                return std::nullopt;
+            }
+            return top_forty_entries_bytes();
+        });
+    return tell_save(result, refusal, "save");
 }
 
 const std::string& top_forty_save_failure() {

@@ -4,8 +4,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +19,8 @@ namespace {
 // As many links as the host's own path lookup follows before it gives up with ELOOP.
 constexpr int MAX_LINKS = 40;
 constexpr std::string_view TEMPORARY_SUFFIX = ".new";
+constexpr std::string_view LOCK_SUFFIX = ".lock";
+constexpr long LOCK_POLL_NS = 10'000'000;
 constexpr mode_t NEW_FILE_MODE = 0666; // less the umask, as the stream library creates files
 constexpr mode_t ANY_WRITE = S_IWUSR | S_IWGRP | S_IWOTH;
 
@@ -87,11 +92,101 @@ int create_temporary(const std::string& temporary, mode_t mode) {
     return fd;
 }
 
+std::string name_of(const std::string& path) {
+    return path.substr(folder_of(path).size());
+}
+
+// "NAME.new" (as saves before the lock named it) or "NAME.new.PID".
+bool is_temporary_of(const std::string& entry, const std::string& name) {
+    const std::string stem = name + std::string(TEMPORARY_SUFFIX);
+    if (entry.compare(0, stem.size(), stem) != 0)
+        return false;
+    const std::string_view rest = std::string_view(entry).substr(stem.size());
+    if (rest.empty())
+        return true;
+    return rest.size() > 1 && rest.front() == '.' &&
+           rest.find_first_not_of("0123456789", 1) == std::string_view::npos;
+}
+
+// Called with the lock held: whoever wrote these has died before its rename.
+void remove_stale_temporaries(const std::string& target) {
+    const std::string folder = folder_of(target);
+    const std::string name = name_of(target);
+    DIR* const dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr)
+        return;
+    while (const dirent* entry = ::readdir(dir))
+        if (is_temporary_of(entry->d_name, name))
+            ::unlink((folder + entry->d_name).c_str());
+    ::closedir(dir);
+}
+
+// The lock file, opened and locked; -1 with errno set (LOCK_BUSY after the wait).
+int take_lock(const std::string& target, int& error) {
+    const std::string lock = target + std::string(LOCK_SUFFIX);
+    const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, NEW_FILE_MODE);
+    if (fd < 0) {
+        error = errno;
+        return -1;
+    }
+    const timespec poll{0, LOCK_POLL_NS};
+    for (int waited_ms = 0;; waited_ms += int(LOCK_POLL_NS / 1'000'000)) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return fd;
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            error = errno;
+            break;
+        }
+        if (waited_ms >= LOCK_WAIT_MS) {
+            error = LOCK_BUSY;
+            break;
+        }
+        ::nanosleep(&poll, nullptr);
+    }
+    ::close(fd);
+    return -1;
+}
+
 void sync_folder(const std::string& path) {
     const std::string folder = folder_of(path);
     const Descriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() >= 0)
         ::fsync(fd.get());
+}
+
+// Called with the lock held.
+DiskResult replace_locked(const std::string& target, std::string_view bytes) {
+    mode_t mode = NEW_FILE_MODE;
+    struct stat status {};
+    if (::stat(target.c_str(), &status) == 0) {
+        if (S_ISDIR(status.st_mode))
+            return {EISDIR};
+        if ((status.st_mode & ANY_WRITE) == 0)
+            return {EACCES}; // read-only on purpose, even for a user who could replace it
+        mode = status.st_mode & 07777;
+    }
+    remove_stale_temporaries(target);
+    const std::string temporary =
+        target + std::string(TEMPORARY_SUFFIX) + "." + std::to_string(::getpid());
+    Descriptor fd(create_temporary(temporary, mode));
+    if (fd.get() < 0)
+        return {errno};
+    // The umask applies to a new file only; a replaced one keeps the mode it had.
+    if (mode != NEW_FILE_MODE)
+        ::fchmod(fd.get(), mode);
+    int error = 0;
+    if (!write_all(fd.get(), bytes) || ::fsync(fd.get()) != 0)
+        error = errno;
+    if (fd.close() != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+        return {error};
+    }
+    sync_folder(target);
+    return {};
 }
 
 } // namespace
@@ -101,7 +196,11 @@ bool DiskResult::missing() const {
 }
 
 std::string DiskResult::why() const {
-    return error == NOT_A_FILE ? "not a regular file" : std::strerror(error);
+    if (error == NOT_A_FILE)
+        return "not a regular file";
+    if (error == LOCK_BUSY)
+        return "another copy of the game kept it locked";
+    return std::strerror(error);
 }
 
 DiskResult read_disk_file(const char* path, std::size_t max_bytes, std::string& bytes) {
@@ -134,39 +233,21 @@ DiskResult read_disk_file(const char* path, std::size_t max_bytes, std::string& 
     return {};
 }
 
-DiskResult replace_disk_file(const char* path, std::string_view bytes) {
+DiskResult change_disk_file(const char* path, std::size_t max_bytes, const DiskChange& change) {
     std::string target = path;
+    // A chain of links that ends nowhere is a reading that failed, and nothing can be written.
     if (const DiskResult resolved = resolve_links(target); !resolved)
-        return resolved;
-    mode_t mode = NEW_FILE_MODE;
-    struct stat status {};
-    if (::stat(target.c_str(), &status) == 0) {
-        if (S_ISDIR(status.st_mode))
-            return {EISDIR};
-        if ((status.st_mode & ANY_WRITE) == 0)
-            return {EACCES}; // read-only on purpose, even for a user who could replace it
-        mode = status.st_mode & 07777;
-    }
-    const std::string temporary = target + std::string(TEMPORARY_SUFFIX);
-    Descriptor fd(create_temporary(temporary, mode));
-    if (fd.get() < 0)
-        return {errno};
-    // The umask applies to a new file only; a replaced one keeps the mode it had.
-    if (mode != NEW_FILE_MODE)
-        ::fchmod(fd.get(), mode);
-    int error = 0;
-    if (!write_all(fd.get(), bytes) || ::fsync(fd.get()) != 0)
-        error = errno;
-    if (fd.close() != 0 && error == 0)
-        error = errno;
-    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0)
-        error = errno;
-    if (error != 0) {
-        ::unlink(temporary.c_str());
-        return {error};
-    }
-    sync_folder(target);
-    return {};
+        return change(resolved, std::string()) ? resolved : DiskResult{};
+    int lock_error = 0;
+    const Descriptor lock(take_lock(target, lock_error));
+    if (lock.get() < 0)
+        return {lock_error};
+    std::string bytes;
+    const DiskResult read = read_disk_file(target.c_str(), max_bytes, bytes);
+    const std::optional<std::string> changed = change(read, bytes);
+    if (!changed)
+        return {};
+    return replace_locked(target, *changed);
 }
 
 } // namespace pc

@@ -1,8 +1,11 @@
 // The emulated PC's disk: the host's files in the current directory, read without blocking and
-// replaced whole, so a crash or a kill at any moment leaves the old file or the new one.
+// replaced whole, so a crash or a kill at any moment leaves the old file or the new one, and
+// changed under a lock, so that copies of the program sharing a folder never undo each other.
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,15 +20,28 @@ struct DiskResult {
 };
 // A name that exists but is no regular file: a FIFO, a device, a socket.
 constexpr int NOT_A_FILE = -1;
+// Another process held the file's lock for all of LOCK_WAIT_MS.
+constexpr int LOCK_BUSY = -2;
+constexpr int LOCK_WAIT_MS = 5000;
 
 // Reads at most max_bytes from the start of a regular file. Never waits on a FIFO or a device:
 // such a name is refused as NOT_A_FILE, a directory as EISDIR.
 DiskResult read_disk_file(const char* path, std::size_t max_bytes, std::string& bytes);
 
-// Writes bytes as the whole new content of path. A symbolic link stays a link: its final target
-// is replaced. The bytes go to a fresh temporary beside the target (a stale one from a killed
-// save is removed first, a planted link is never followed), are synced, then renamed over it.
-// A target without write permission for anyone is not replaced (EACCES).
-DiskResult replace_disk_file(const char* path, std::string_view bytes);
+// What a change makes of a file: given how its reading went and the bytes read (empty unless the
+// reading worked), the whole new content, or nothing to leave the file as it is.
+using DiskChange =
+    std::function<std::optional<std::string>(const DiskResult& read, const std::string& bytes)>;
+
+// Reads path afresh and writes what change makes of it, holding an exclusive flock on the lock
+// file beside it (the final target's name and ".lock", made when missing and never removed) for
+// the whole of it, waiting at most LOCK_WAIT_MS for another holder. A symbolic link stays a
+// link: its final target is replaced. The bytes go to a temporary of this process beside the
+// target (its name and ".new.PID"; a planted link there is never followed), are synced, then
+// renamed over it, so a reader finds the old content or the new, whole. Temporaries left by
+// killed saves are removed under the lock, which their writers no longer hold. A target without
+// write permission for anyone is not replaced (EACCES). The result is the lock's or the write's;
+// a change that gives nothing leaves the file untouched and succeeds.
+DiskResult change_disk_file(const char* path, std::size_t max_bytes, const DiskChange& change);
 
 } // namespace pc

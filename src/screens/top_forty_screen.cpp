@@ -2,7 +2,6 @@
 #include "screens/top_forty_screen.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "base/board.h"
@@ -27,6 +26,8 @@ constexpr char BLANK_NAME_FIELD[] = "                    ";
 constexpr char PROMPT[] = "Press Any Key when Finished";
 static_assert(sizeof BLANK_ROW == 81 && sizeof TITLE_ROW == 81 && sizeof HEADING_ROW == 81);
 static_assert(sizeof BLANK_NAME_FIELD == TOP_NAME_LENGTH + 1);
+// A new entry's name before anything is typed: every cell a NAME_BLANK.
+const std::string BLANK_NAME(TOP_NAME_LENGTH, char(NAME_BLANK));
 constexpr int PROMPT_COLUMN = 27;
 constexpr int PROMPT_ROW = 25;
 constexpr int SCREEN_COLUMNS = 80;
@@ -100,6 +101,23 @@ void tell_name_not_saved() {
     wait_for_key_or_button();
 }
 
+// The table as the save left it, when other copies of the game had saved to it meanwhile: the new
+// name in red at its place there, if it kept one.
+void show_saved_table(int place, bool saved) {
+    show_top_forty(0);
+    if (place < TOP_ENTRIES) {
+        textcolor(RED);
+        gotoxy(entry_column(place) + NAME_OFFSET, entry_row(place));
+        cputs(top_names[place]);
+    }
+    if (saved) {
+        textcolor(RED);
+        gotoxy(PROMPT_COLUMN, PROMPT_ROW);
+        cputs(PROMPT);
+        wait_for_key_or_button();
+    }
+}
+
 } // namespace
 
 void show_top_forty(int with_prompt) {
@@ -160,29 +178,22 @@ void edit_top_name(int entry) {
 }
 
 void enter_top_forty() {
-    int place = TOP_ENTRIES - 1;
-    while (place >= 0 && top_scores[place] < game.score)
-        --place;
-    ++place; // below every entry with the same score: older entries win ties
+    refresh_top_forty(); // with the entries other copies of the game have saved since the start
+    int place = insert_top_forty_entry(game.score, game.level, BLANK_NAME.c_str());
     if (place == TOP_ENTRIES)
         return;
-    for (int j = TOP_ENTRIES - 1; j > place; --j) {
-        std::memcpy(top_names[j], top_names[j - 1], sizeof top_names[j]);
-        top_levels[j] = top_levels[j - 1];
-        top_scores[j] = top_scores[j - 1];
-    }
-    top_scores[place] = game.score;
-    top_levels[place] = game.level;
-    std::memset(top_names[place], NAME_BLANK, TOP_NAME_LENGTH);
-    top_names[place][TOP_NAME_LENGTH] = '\0';
     try {
         show_top_forty(0);
         edit_top_name(place);
     } catch (const pc::ProgramExit&) {
         // Closing the window mid-name keeps the place with the name as typed so far.
-        save_top_forty();
+        save_top_forty(place);
         throw;
     }
-    if (!save_top_forty())
+    const std::string shown = top_forty_entries_bytes();
+    const bool saved = save_top_forty(place);
+    if (top_forty_entries_bytes() != shown)
+        show_saved_table(place, saved);
+    if (!saved)
         tell_name_not_saved();
 }

@@ -69,6 +69,31 @@ def wait_for(display, shown, seconds, nudge=None):
     return False
 
 
+def play_to_name_entry(display, window):
+    """From the title to the Top Forty's name entry: a game of a few ticks ended by Ctrl+Alt."""
+    key = lambda *keys: xdotool(display, "key", "--window", window, *keys)
+    if not wait_for(display, menu_shown, TITLE_SECONDS, nudge=lambda: key("space")):
+        raise RuntimeError("the menu never showed")
+    for _ in range(5):
+        key("Down")
+        time.sleep(0.15)
+    time.sleep(0.5)
+    key("Return")
+    if not wait_for(display, game_shown, STEP_SECONDS):
+        raise RuntimeError("the game never started")
+    time.sleep(2)  # a few ticks of play
+
+    def quit_game():
+        xdotool(display, "keydown", "--window", window, "ctrl", "alt")
+        shown = wait_for(display, top_forty_shown, TRY_SECONDS)
+        xdotool(display, "keyup", "--window", window, "ctrl", "alt")
+        return shown
+
+    if not any(quit_game() for _ in range(TRIES)):
+        raise RuntimeError("the Top Forty's name entry never showed")
+    time.sleep(0.5)
+
+
 def entry_table(name):
     """Forty entries of score 0: a game ended after its first tick still takes place 1."""
     return "".join("%20s%3d%7lu" % ("%s%02d" % (name, i), 1, 0) for i in range(40))
@@ -103,27 +128,7 @@ def run(name, end_it, extra_env, results):
             time.sleep(0.2)
         if window is None:
             raise RuntimeError("no window appeared")
-        key = lambda *keys: xdotool(display, "key", "--window", window, *keys)
-        if not wait_for(display, menu_shown, TITLE_SECONDS, nudge=lambda: key("space")):
-            raise RuntimeError("the menu never showed")
-        for _ in range(5):
-            key("Down")
-            time.sleep(0.15)
-        time.sleep(0.5)
-        key("Return")
-        if not wait_for(display, game_shown, STEP_SECONDS):
-            raise RuntimeError("the game never started")
-        time.sleep(2)  # a few ticks of play
-
-        def quit_game():
-            xdotool(display, "keydown", "--window", window, "ctrl", "alt")
-            shown = wait_for(display, top_forty_shown, TRY_SECONDS)
-            xdotool(display, "keyup", "--window", window, "ctrl", "alt")
-            return shown
-
-        if not any(quit_game() for _ in range(TRIES)):
-            raise RuntimeError("the Top Forty's name entry never showed")
-        time.sleep(0.5)
+        play_to_name_entry(display, window)
         xdotool(display, "type", "--window", window, name)
         time.sleep(0.5)
         end_it(program, display, window)

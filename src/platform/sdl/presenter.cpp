@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/failure_report.h"
 #include "platform/picture_layout.h"
 #include "platform/sdl/presentation_path.h"
 #include "platform/sdl/window_dress.h"
@@ -79,6 +80,7 @@ Presenter::~Presenter() {
 }
 
 void Presenter::show(pc::IndexedFrame& frame) {
+    show_notice();
     std::swap(frame_, frame);
     if (renderer_ != nullptr) {
         upload();
@@ -86,6 +88,15 @@ void Presenter::show(pc::IndexedFrame& frame) {
     } else {
         draw_on_surface(false);
     }
+}
+
+void Presenter::show_notice() {
+    std::string notice = pc::window_notice();
+    if (notice == notice_shown_) {
+        return;
+    }
+    notice_shown_ = std::move(notice);
+    SDL_SetWindowTitle(window_, (std::string(WINDOW_TITLE) + ": " + notice_shown_).c_str());
 }
 
 void Presenter::upload() {

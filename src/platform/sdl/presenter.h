@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/display.h"
@@ -33,6 +34,8 @@ class Presenter {
     void draw_with_renderer();
     // Only the rows the scaler changed go to the window, or every row when whole_window is set.
     void draw_on_surface(bool whole_window);
+    // The title names a failure that lasts the run (pc::window_notice) once there is one.
+    void show_notice();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -50,6 +53,7 @@ class Presenter {
     std::vector<std::uint32_t> window_pixels_;
     int window_w_ = 0;
     int window_h_ = 0;
+    std::string notice_shown_;
 };
 
 } // namespace sdl
