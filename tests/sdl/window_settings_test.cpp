@@ -151,7 +151,11 @@ TEST(WindowSettings, TheFileIsMadeInAPrivateFolderAndWrittenOnlyOnChange) {
     fs::remove(path);
     EXPECT_EQ(again.change(unusual_settings()), std::nullopt);
     EXPECT_FALSE(fs::exists(path));
-    EXPECT_EQ(fs::directory_iterator(path.parent_path()), fs::directory_iterator());
+    // Only the lock that the changes were made under stays beside it.
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(path.parent_path()))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"kelvox.cfg.lock"});
 
     // Without a path the settings change in memory and nothing reaches the current folder.
     sdl::SettingsFile nowhere("");

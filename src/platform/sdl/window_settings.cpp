@@ -259,7 +259,11 @@ std::optional<std::string> SettingsFile::change(const WindowSettings& settings) 
         if (fs::create_directory(folder, error))
             fs::permissions(folder, PRIVATE_FOLDER, error);
     }
-    const pc::DiskResult written = pc::replace_disk_file(path_.c_str(), text);
+    // A settings file is small; the bound only keeps a stray huge file from being read whole.
+    const pc::DiskResult written = pc::change_disk_file(
+        path_.c_str(), 1 << 20, [&](const pc::DiskResult&, const std::string&) {
+            return std::optional<std::string>(text);
+        });
     if (!written)
         return path_ + ": " + written.why() + "; the settings are not saved";
     return std::nullopt;
