@@ -475,7 +475,7 @@
     keyDown,
     keyUp,
     keysLost,
-    frameSize: () => [frameCanvas.width, frameCanvas.height],
+    textScreen: () => Module.UTF8ToString(Module._web_text_screen()),
     layoutChanged: present,
     readyText: 'Click or press a key to play',
     onOtherInput: null, // set by the controls: a gamepad was used
@@ -485,7 +485,7 @@
     window.kelvoxTest = {
       phase: () => phase,
       game: () => JSON.parse(Module.UTF8ToString(Module._web_game_state())),
-      text: () => Module.UTF8ToString(Module._web_text_screen()),
+      text: window.kelvoxPage.textScreen,
       attribute: (col, row) => Module._web_text_attribute(col, row),
       writeFile: (name, bytes) => {
         Module.FS.writeFile(SAVE_DIR + '/' + name, Uint8Array.from(bytes));
@@ -502,7 +502,7 @@
         outputLatency: audio.context.outputLatency,
       } : null),
       timing: () => Object.assign({}, timing),
-      frameSize: window.kelvoxPage.frameSize,
+      frameSize: () => [frameCanvas.width, frameCanvas.height],
       joystick: () => {
         const at = Module._web_joystick() >> 2;
         const [connected, x, y, button1, button2] = Module.HEAP32.subarray(at, at + 5);

@@ -25,9 +25,9 @@
   const REPEAT_DELAY_MS = 500;
   const REPEAT_EVERY_MS = 50;
   // Ctrl+Alt ends a game only at the end of a tick, which a pause or an effect makes long: they
-  // are held until the picture changes its size (the game has left its graphics mode), another
-  // control is used, or this long has passed.
-  const END_HOLD_MAX_MS = 30000;
+  // are held until the text screen is written (a game draws none), a key or another control is
+  // used, or this long has passed.
+  const END_HOLD_MAX_MS = 15000;
   const END_LOOK_MS = 50;
 
   function press(code, repeat = false) {
@@ -61,6 +61,7 @@
     }
   }, true);
   window.addEventListener('keydown', (event) => {
+    endHold();
     if (event.isTrusted && event.target !== typing) {
       showControls(false);
     }
@@ -174,13 +175,12 @@
 
   function endGame() {
     endHold();
-    const [width, height] = page.frameSize();
+    const text = page.textScreen();
     const since = performance.now();
     press('ControlLeft');
     press('AltLeft');
     endLook = setInterval(() => {
-      const [w, h] = page.frameSize();
-      if (w !== width || h !== height || performance.now() - since > END_HOLD_MAX_MS) {
+      if (page.textScreen() !== text || performance.now() - since > END_HOLD_MAX_MS) {
         endHold();
       }
     }, END_LOOK_MS);
