@@ -425,11 +425,11 @@
           registration.waiting.postMessage('take-over');
         }
       };
+      // The browser looks for a new version as the page loads, maybe before this.
+      const watch = (worker) => worker && worker.addEventListener('statechange', takeNew);
       takeNew();
-      registration.addEventListener('updatefound', () => {
-        const worker = registration.installing;
-        worker.addEventListener('statechange', () => worker.state === 'installed' && takeNew());
-      });
+      watch(registration.installing);
+      registration.addEventListener('updatefound', () => watch(registration.installing));
     }).catch((error) => console.warn('The site cannot be kept for offline play:', error));
   }
 
