@@ -5,8 +5,8 @@
 // End asks first and then ends the game with Ctrl+Alt, the name is typed with the phone's
 // keyboard (text through the field, Backspace and Enter as a phone sends them) and saved, the
 // browser is asked to keep the files, and swipes and a double tap leave the page where it was.
-// Landscape puts the controls either side of the picture; a hardware key hides them and the next
-// touch brings them back.
+// Landscape puts the controls either side of the picture; a hardware key or a gamepad hides them
+// and the next touch brings them back.
 'use strict';
 
 const fs = require('fs');
@@ -355,6 +355,21 @@ async function run() {
     await page.touchscreen.tap(LANDSCAPE.width / 2, LANDSCAPE.height / 2);
     expectLayout(await layout(page), false);
     await page.screenshot({ path: path.join(SHOTS_DIR, 'touch-landscape-menu.png') });
+
+    step("a gamepad's button hides them too");
+    await page.evaluate(() => {
+      // Chromium shows no gamepad without a device: this one stands in, its south button down.
+      const pad = { connected: true, axes: [0, 0], id: 'stand-in', buttons: [{ pressed: true }, { pressed: false }] };
+      window.kelvoxPad = pad;
+      navigator.getGamepads = () => [pad];
+      const event = new Event('gamepadconnected');
+      event.gamepad = pad;
+      window.dispatchEvent(event);
+    });
+    await until('the controls hide', async () => !(await layout(page)).touch, 5000);
+    await page.evaluate(() => { window.kelvoxPad.buttons[0].pressed = false; });
+    await page.touchscreen.tap(LANDSCAPE.width / 2, LANDSCAPE.height / 2);
+    expectLayout(await layout(page), false);
   } finally {
     await site.close();
   }

@@ -42,6 +42,7 @@
   let wakeProgram = null;
   let audio = null;
   let gamepads = 0;
+  let gamepadUsed = false; // a button down or the stick pushed at the last look
   let saving = false;
   let saveAgain = false;
   let savesDone = 0;
@@ -290,10 +291,12 @@
     axes[1] = pad.axes.length > 1 ? pad.axes[1] : 0;
     buttons[0] = pad.buttons.length > 0 && pad.buttons[0].pressed ? 1 : 0;
     buttons[1] = pad.buttons.length > 1 && pad.buttons[1].pressed ? 1 : 0;
-    if (window.kelvoxPage.onOtherInput && (buttons[0] || buttons[1] ||
-        Math.abs(axes[0]) > GAMEPAD_USED || Math.abs(axes[1]) > GAMEPAD_USED)) {
+    const used = buttons[0] || buttons[1] ||
+      Math.abs(axes[0]) > GAMEPAD_USED || Math.abs(axes[1]) > GAMEPAD_USED;
+    if (used && !gamepadUsed && window.kelvoxPage.onOtherInput) {
       window.kelvoxPage.onOtherInput();
     }
+    gamepadUsed = used;
     return 1;
   }
 
@@ -474,11 +477,10 @@
     running: () => phase === 'running',
     keyDown,
     keyUp,
-    keysLost,
     textScreen: () => Module.UTF8ToString(Module._web_text_screen()),
     layoutChanged: present,
     readyText: 'Click or press a key to play',
-    onOtherInput: null, // set by the controls: a gamepad was used
+    onOtherInput: null, // set by the controls: a gamepad's button or stick was pushed
   };
 
   if (testing) {
