@@ -306,14 +306,25 @@ async function run() {
     // A phone's keyboard: its keys name no position; text comes as an edit of the field.
     const phoneKey = (key, keyCode) => Promise.all(['keyDown', 'keyUp'].map((type) =>
       client.send('Input.dispatchKeyEvent', { type, key, code: '', windowsVirtualKeyCode: keyCode })));
-    for (const character of 'Tox') {
-      await client.send('Input.insertText', { text: character });
-      await pause(80);
+    // Backspace in the empty field; a word composed as "Tx" that the phone corrects to "To"; a
+    // Backspace that the field takes; more text.
+    const steps = [
+      () => phoneKey('Backspace', 8),
+      () => client.send('Input.imeSetComposition', { text: 'T', selectionStart: 1, selectionEnd: 1 }),
+      () => client.send('Input.imeSetComposition', { text: 'Tx', selectionStart: 2, selectionEnd: 2 }),
+      () => client.send('Input.insertText', { text: 'To' }),
+      () => client.send('Input.insertText', { text: 'x' }),
+      () => phoneKey('Backspace', 8),
+      () => client.send('Input.insertText', { text: 'uch' }),
+    ];
+    for (const edit of steps) {
+      await edit();
+      await pause(100);
     }
-    await phoneKey('Backspace', 8);
-    await pause(80);
-    await client.send('Input.insertText', { text: 'uch' });
-    await pause(200);
+    const field = await hook(page, () => document.getElementById('typing').value);
+    if (field !== 'Touch') {
+      throw new Failure('the field holds ' + JSON.stringify(field));
+    }
     const savesBefore = await hook(page, () => window.kelvoxTest.savesDone());
     await phoneKey('Enter', 13);
     await until('the menu is back', async () => (await text(page)).includes('Exit The Program'), 10000);

@@ -245,8 +245,9 @@
     fieldText = now;
   });
 
-  // A phone's keyboard names no key position (code ''); its Enter and Backspace come as keys,
-  // its characters through the field. A keyboard's keys go on to the page's own handler.
+  // A phone's keyboard names no key position (code ''); its characters come through the field,
+  // as does a Backspace while the field has text to take it from; Enter, and a Backspace in an
+  // empty field, come as keys only. A keyboard's keys go on to the page's own handler.
   typing.addEventListener('keydown', (event) => {
     if (event.key === 'Enter') {
       setTimeout(() => typing.blur(), 0);
@@ -255,7 +256,7 @@
       return;
     }
     event.stopPropagation();
-    if (event.key === 'Enter' || event.key === 'Backspace') {
+    if (event.key === 'Enter' || (event.key === 'Backspace' && typing.value === '')) {
       event.preventDefault();
       tap(event.key, event.key);
     }
