@@ -311,7 +311,7 @@
     if (testing) {
       Module._web_watch_games();
     }
-    tell(window.kelvoxPage.readyText);
+    tell(window.kelvoxPage.invite + ' to play');
   }
 
   function start() {
@@ -468,7 +468,7 @@
     kelvoxReadGamepad: readGamepad,
     kelvoxProgramEnded: () => {
       phase = 'ended';
-      tell('Kelvox has ended. Click or press a key to play again.');
+      tell('Kelvox has ended. ' + window.kelvoxPage.invite + ' to play again.');
     },
   };
 
@@ -479,7 +479,7 @@
     keyUp,
     textScreen: () => Module.UTF8ToString(Module._web_text_screen()),
     layoutChanged: present,
-    readyText: 'Click or press a key to play',
+    invite: 'Click or press a key', // what starts the program, as the notice says it
     onOtherInput: null, // set by the controls: a gamepad's button or stick was pushed
   };
 

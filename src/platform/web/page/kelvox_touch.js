@@ -52,7 +52,7 @@
   }
 
   if (window.matchMedia('(pointer: coarse)').matches) {
-    page.readyText = 'Tap to play';
+    page.invite = 'Tap';
     showControls(true);
   }
   window.addEventListener('pointerdown', (event) => {
