@@ -1,10 +1,11 @@
 #!/usr/bin/env node
 // The page on a phone in headless Chromium (touch, mobile viewport), played with real touch
 // events only: a tap starts it, the title and the menu go by the on-screen keys, the pad steers
-// the worm to each of the eight directions sliding from one to the next, Force holds Right Shift,
-// End asks first and then ends the game with Ctrl+Alt, the name is typed with the phone's
-// keyboard (text through the field, Backspace and Enter as a phone sends them) and saved, the
-// browser is asked to keep the files, and swipes and a double tap leave the page where it was.
+// the worm to each of the eight directions sliding from one to the next, Force and Pause hold
+// Right and Left Shift, End asks first and then ends the game with Ctrl+Alt, the name is typed
+// with the phone's keyboard (text through the field, Backspace and Enter as a phone sends them)
+// and saved, the browser is asked to keep the files, and swipes and a double tap leave the page
+// where it was.
 // Landscape puts the controls either side of the picture; a hardware key or a gamepad hides them
 // and the next touch brings them back.
 'use strict';
@@ -27,6 +28,7 @@ const STEERING = [
   { digit: '3', dx: 1, dy: 1 }, { digit: '2', dx: 0, dy: 1 },
 ];
 const RIGHT_SHIFT = 0x01;
+const LEFT_SHIFT = 0x02;
 const CTRL_ALT = 0x0c;
 
 function lowTable() {
@@ -228,7 +230,7 @@ async function run() {
       throw new Failure('a key is held with no finger on the controls');
     }
 
-    step('Force holds Right Shift as long as the finger stays, beside a finger on the pad');
+    step('Force holds Right Shift as long as the finger stays, beside a finger on the pad; Pause Left Shift');
     const { x: padX, y: padY } = await centreOf(page, '[data-dir="6"]');
     const steering = await page.touchscreen.touchStart(padX, padY);
     const { x: forceX, y: forceY } = await centreOf(page, '[data-key=ShiftRight]');
@@ -246,6 +248,11 @@ async function run() {
     await force.end();
     await steering.end();
     await until('Right Shift is up', async () => !((await game(page)).shift & RIGHT_SHIFT), 2000, 20);
+    const { x: pauseX, y: pauseY } = await centreOf(page, '[data-key=ShiftLeft]');
+    const pausing = await page.touchscreen.touchStart(pauseX, pauseY);
+    await until('Pause holds Left Shift', async () => (await game(page)).shift & LEFT_SHIFT, 2000, 20);
+    await pausing.end();
+    await until('Left Shift is up', async () => !((await game(page)).shift & LEFT_SHIFT), 2000, 20);
 
     step('swipes and a double tap leave the page where it was');
     const before = await layout(page);
