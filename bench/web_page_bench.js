@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // Figures of the web page in headless Chromium: the site's size raw and compressed, load to
-// first picture, the tab's processor use in the menu and in a level-1 game, and key to picture.
-// Prints figures; asserts none.
+// first picture, the tab's processor use in the menu and in a level-1 game, key to picture, and
+// on a phone's viewport tap to picture and the first start offline. Prints figures; asserts none.
 //   NODE_PATH=build/web-test/node_modules node bench/web_page_bench.js build/site
 'use strict';
 
@@ -14,12 +14,17 @@ const SITE_DIR = process.argv[2] || 'build/site';
 const LOADS = 5;
 const CPU_SECONDS = 10;
 const KEY_PRESSES = 20;
+const TAPS = 100;
+const PHONE = { width: 390, height: 844, hasTouch: true, isMobile: true, deviceScaleFactor: 2 };
+const SITE_GOAL_BYTES = 500 * 1024;
 const CLOCK_TICKS_PER_S = 100; // USER_HZ of /proc/PID/stat
 
 function sizes() {
   console.log('file sizes (bytes): raw, gzip -9');
   let raw = 0;
   let packed = 0;
+  let siteRaw = 0;
+  let sitePacked = 0;
   for (const name of fs.readdirSync(SITE_DIR).sort()) {
     const bytes = fs.readFileSync(path.join(SITE_DIR, name));
     const gz = zlib.gzipSync(bytes, { level: 9 }).length;
@@ -28,11 +33,16 @@ function sizes() {
       raw += bytes.length;
       packed += gz;
     }
+    siteRaw += bytes.length;
+    sitePacked += gz;
   }
   console.log(`  kelvox.js + kelvox.wasm: ${raw} raw, ${packed} compressed`);
+  console.log(`  the whole site: ${siteRaw} raw, ${sitePacked} compressed ` +
+    `(${(sitePacked / 1024).toFixed(0)} KB of the goal's ${SITE_GOAL_BYTES / 1024} KB)`);
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const p99 = (values) => [...values].sort((a, b) => a - b)[Math.ceil(values.length * 0.99) - 1];
 
 // Processor time, in clock ticks, of every thread of every Chromium process, keyed by process
 // kind, thread name and id.
@@ -110,20 +120,8 @@ async function run() {
     console.log('processor use:');
     await cpuShare(site, 'Functions Menu, nothing changes');
 
-    const delays = [];
-    for (let i = 0; i < KEY_PRESSES; i++) {
-      const key = i % 2 === 0 ? 'ArrowDown' : 'ArrowUp';
-      const before = await page.evaluate(() => window.kelvoxTest.timing().pictures);
-      await page.evaluate(() => {
-        window.kelvoxKeyAt = null;
-        window.addEventListener('keydown', (event) => { window.kelvoxKeyAt = event.timeStamp; }, { once: true, capture: true });
-      });
-      await page.keyboard.press(key);
-      await until('the picture', () => page.evaluate((n) => window.kelvoxTest.timing().pictures > n, before), 5000, 5);
-      const t = await page.evaluate(() => window.kelvoxTest.timing().lastPicture - window.kelvoxKeyAt);
-      delays.push(t);
-      await pause(100);
-    }
+    const delays = await inputToPicture(page, KEY_PRESSES, 'keydown',
+      (i) => page.keyboard.press(i % 2 === 0 ? 'ArrowDown' : 'ArrowUp'));
     console.log(`key to picture (menu highlight, ${KEY_PRESSES} presses, key event to the canvas drawn):`);
     console.log(`  median ${median(delays).toFixed(1)} ms, longest ${Math.max(...delays).toFixed(1)} ms`);
 
@@ -137,9 +135,68 @@ async function run() {
     const sound = await page.evaluate(() => window.kelvoxTest.audio());
     console.log(`sound: ${sound.rate} Hz, lead 30 ms + reported base latency ${(sound.baseLatency * 1000).toFixed(1)} ms` +
       ` + output latency ${(sound.outputLatency * 1000).toFixed(1)} ms`);
+    await phone(site);
   } finally {
     await site.close();
   }
+}
+
+// Milliseconds from each of count inputs (made by give(i), seen as an event of type) to the
+// picture drawn.
+async function inputToPicture(page, count, type, give) {
+  const delays = [];
+  for (let i = 0; i < count; i++) {
+    const before = await page.evaluate(() => window.kelvoxTest.timing().pictures);
+    await page.evaluate((eventType) => {
+      window.kelvoxInputAt = null;
+      window.addEventListener(eventType, (event) => { window.kelvoxInputAt = event.timeStamp; }, { once: true, capture: true });
+    }, type);
+    await give(i);
+    await until('the picture', () => page.evaluate((n) => window.kelvoxTest.timing().pictures > n, before), 5000, 5);
+    delays.push(await page.evaluate(() => window.kelvoxTest.timing().lastPicture - window.kelvoxInputAt));
+    await pause(100);
+  }
+  return delays;
+}
+
+// On a phone's viewport: a tap on the on-screen Down or Up in the menu to the picture drawn, and
+// the first start with the network off once the service worker has the site.
+async function phone(site) {
+  const page = await site.browser.newPage();
+  await page.setViewport(PHONE);
+  await page.goto(site.base + 'index.html?test', { waitUntil: 'load' });
+  await until('ready', () => page.evaluate(() => window.kelvoxTest.phase() === 'ready'));
+  await until('the site kept offline', () => page.evaluate(() => navigator.serviceWorker.controller !== null));
+  const centre = (selector) => page.$eval(selector, (element) => {
+    const r = element.getBoundingClientRect();
+    return [r.left + r.width / 2, r.top + r.height / 2];
+  });
+  await page.touchscreen.tap(...(await centre('#notice')));
+  await until('the menu', async () => {
+    await page.touchscreen.tap(...(await centre('[data-key=Space]')));
+    return page.evaluate(() => window.kelvoxTest.text().includes('Exit The Program'));
+  }, 40000, 500);
+  await pause(1000);
+  const delays = await inputToPicture(page, TAPS, 'pointerdown', async (i) =>
+    page.touchscreen.tap(...(await centre(i % 2 === 0 ? '[data-key=ArrowDown]' : '[data-key=ArrowUp]'))));
+  console.log(`phone (${PHONE.width}x${PHONE.height}, touch): tap to picture (menu highlight, ${TAPS} taps on the on-screen keys):`);
+  console.log(`  median ${median(delays).toFixed(1)} ms, p99 ${p99(delays).toFixed(1)} ms, longest ${Math.max(...delays).toFixed(1)} ms`);
+
+  await page.setOfflineMode(true);
+  const ready = [];
+  const first = [];
+  for (let i = 0; i < LOADS; i++) {
+    await page.reload({ waitUntil: 'load' });
+    await until('ready offline', () => page.evaluate(() => window.kelvoxTest.phase() === 'ready'));
+    await page.touchscreen.tap(...(await centre('#notice')));
+    await until('a picture offline', () => page.evaluate(() => window.kelvoxTest.timing().firstPicture !== null));
+    const t = await page.evaluate(() => window.kelvoxTest.timing());
+    ready.push(t.ready);
+    first.push(t.firstPicture - t.started);
+  }
+  console.log(`  first start offline (${LOADS} reloads, network off, files from the service worker):`);
+  console.log(`    navigation to "Tap to play": median ${median(ready).toFixed(0)} ms; tap to first picture: median ${median(first).toFixed(0)} ms`);
+  await page.close();
 }
 
 // Moves the menu's highlight to the line with text.

@@ -23,6 +23,21 @@ if(KELVOX_EM_CACHE_LOCKED)
 endif()
 list(JOIN KELVOX_EM_ENV "|" KELVOX_EM_ENV_ITEMS)
 
+# The site's icons, made of the game's art as the desktop's are.
+set(KELVOX_WEB_ICON_DIR ${CMAKE_BINARY_DIR}/web-icons)
+set(KELVOX_WEB_ICONS)
+foreach(size 192 512)
+  set(icon ${KELVOX_WEB_ICON_DIR}/icon-${size}.png)
+  add_custom_command(
+    OUTPUT ${icon}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${KELVOX_WEB_ICON_DIR}
+    COMMAND mkicon ${KELVOX_ICON_ART} ${size} ${icon}
+    DEPENDS mkicon ${KELVOX_ICON_ART}
+    VERBATIM)
+  list(APPEND KELVOX_WEB_ICONS ${icon})
+endforeach()
+add_custom_target(kelvox_web_icons DEPENDS ${KELVOX_WEB_ICONS})
+
 include(ExternalProject)
 ExternalProject_Add(kelvox_web
   SOURCE_DIR ${PROJECT_SOURCE_DIR}
@@ -33,10 +48,11 @@ ExternalProject_Add(kelvox_web
                     -DCMAKE_BUILD_TYPE=Release -DKELVOX_WERROR=${KELVOX_WERROR}
                     -DKELVOX_EM_ENV=${KELVOX_EM_ENV_ITEMS}
                     -DKELVOX_SHAPE_DIR=${KELVOX_DATA_DIR}
+                    -DKELVOX_WEB_ICON_DIR=${KELVOX_WEB_ICON_DIR}
                     -DKELVOX_WEB_SITE_DIR=${KELVOX_WEB_SITE_DIR}
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
-  DEPENDS kelvox_shape_files)
+  DEPENDS kelvox_shape_files kelvox_web_icons)
 
 if(NOT KELVOX_NODE OR NOT KELVOX_NPM OR NOT KELVOX_CHROMIUM)
   message(WARNING "No node, npm or chromium: the web page is built but not tested")
@@ -58,6 +74,10 @@ add_custom_command(
 add_custom_target(kelvox_web_test_tools ALL DEPENDS ${KELVOX_PUPPETEER})
 
 add_test(NAME web_page COMMAND ${KELVOX_NODE} ${PROJECT_SOURCE_DIR}/tests/web/page_test.js)
-set_tests_properties(web_page PROPERTIES
+# On a phone: touch controls in portrait and landscape; installed and offline: the web app.
+add_test(NAME web_touch COMMAND ${KELVOX_NODE} ${PROJECT_SOURCE_DIR}/tests/web/touch_test.js)
+add_test(NAME web_app COMMAND ${KELVOX_NODE} ${PROJECT_SOURCE_DIR}/tests/web/app_test.js)
+set_tests_properties(web_touch web_app PROPERTIES LABELS web)
+set_tests_properties(web_page web_touch web_app PROPERTIES
   TIMEOUT 300
   ENVIRONMENT "NODE_PATH=${KELVOX_WEB_TEST_DIR}/node_modules;KELVOX_SITE_DIR=${KELVOX_WEB_SITE_DIR};KELVOX_CHROMIUM=${KELVOX_CHROMIUM};KELVOX_SHOTS_DIR=${KELVOX_WEB_TEST_DIR}/shots")

@@ -1,9 +1,11 @@
-// What the page's test hook sees of the games: how many started, the ticks of the present one and
-// where the worm is and heads. Attached only when the page asks for it.
+// What the page's test hook sees of the games: how many started, the ticks of the present one,
+// where the worm is and heads, and the keyboard's shift state (the Shift keys are the game's
+// buttons). Attached only when the page asks for it.
 #include <string>
 
 #include "base/board.h"
 #include "game/game_hook.h"
+#include "platform/keyboard.h"
 
 namespace {
 
@@ -35,7 +37,8 @@ const char* web_game_state() {
             ",\"row\":" + std::to_string(game.worm_row) + ",\"dx\":" + std::to_string(game.dir_x) +
             ",\"dy\":" + std::to_string(game.dir_y) +
             ",\"game_over\":" + std::to_string(game.game_over) +
-            ",\"score\":" + std::to_string(game.score) + "}";
+            ",\"score\":" + std::to_string(game.score) +
+            ",\"shift\":" + std::to_string(pc::keyboard_shift_state()) + "}";
     return state.c_str();
 }
 

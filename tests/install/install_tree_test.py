@@ -32,6 +32,7 @@ def main():
                     "share/doc/kelvox/README.md", "share/doc/kelvox/behaviour.md",
                     "share/lintian/overrides/kelvox"]
         expected += ["share/icons/hicolor/%dx%d/apps/%s.png" % (n, n, app_id) for n in ICON_SIZES]
+        expected.append("share/icons/hicolor/scalable/apps/%s.svg" % app_id)
         for path in expected:
             checks.expect(os.path.isfile(os.path.join(prefix, path)), "not installed: " + path)
         found = sorted(os.path.relpath(os.path.join(d, f), prefix)

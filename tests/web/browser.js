@@ -10,14 +10,16 @@ const puppeteer = require('puppeteer-core');
 
 const MIME = {
   '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.svg': 'image/svg+xml',
+  '.svg': 'image/svg+xml', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
 };
 
 class Failure extends Error {}
 
+// Counts the requests it has answered in server.requests.
 function serve(dir) {
   const root = path.resolve(dir);
   const server = http.createServer((request, response) => {
+    server.requests++;
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).slice(1) || 'index.html';
     const file = path.join(root, path.normalize(name));
     if (!file.startsWith(root) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
@@ -28,10 +30,12 @@ function serve(dir) {
     response.writeHead(200, { 'Content-Type': MIME[path.extname(file)] || 'application/octet-stream' });
     fs.createReadStream(file).pipe(response);
   });
+  server.requests = 0;
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
-// The site at base, and a browser with a fresh profile and the given window; close() ends both.
+// The site at base, and a browser with a fresh profile and the given window; close() ends both,
+// requests() counts what the site has been asked for.
 async function openSite(siteDir, { viewport = { width: 1024, height: 768 }, extraArgs = [] } = {}) {
   if (!siteDir || !fs.existsSync(path.join(siteDir, 'index.html'))) {
     throw new Failure('no site in ' + siteDir);
@@ -51,6 +55,7 @@ async function openSite(siteDir, { viewport = { width: 1024, height: 768 }, extr
   return {
     base: 'http://127.0.0.1:' + server.address().port + '/',
     browser,
+    requests: () => server.requests,
     async close() {
       await browser.close();
       server.close();

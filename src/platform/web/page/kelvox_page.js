@@ -1,6 +1,7 @@
 // The page around the program: loads its files, starts it on a click or a key, shows its
-// pictures, plays its speaker, hands it the keyboard and the gamepad, and keeps its files in
-// IndexedDB. The program calls the Module.kelvox* functions from src/platform/web/page.cpp.
+// pictures, plays its speaker, hands it the keyboard and the gamepad, keeps its files in
+// IndexedDB and the site offline. The program calls the Module.kelvox* functions from
+// src/platform/web/page.cpp; the touch controls (kelvox_touch.js) use window.kelvoxPage.
 'use strict';
 
 (function () {
@@ -17,6 +18,8 @@
   // The output is suspended after this long without a sample to play, and resumed by the next:
   // a running output costs processor time even when silent.
   const AUDIO_IDLE_MS = 2000;
+  // A gamepad's stick further out than this, or a button down, hides the touch controls.
+  const GAMEPAD_USED = 0.5;
 
   const address = location.search.slice(1).split('&').filter((w) => w !== '');
   const words = address.map(decodeURIComponent);
@@ -39,10 +42,12 @@
   let wakeProgram = null;
   let audio = null;
   let gamepads = 0;
+  let gamepadUsed = false; // a button down or the stick pushed at the last look
   let saving = false;
   let saveAgain = false;
   let savesDone = 0;
   let samplesSent = 0;
+  let persistAsked = false;
   const timing = { ready: null, started: null, firstPicture: null, lastPicture: null, pictures: 0 };
 
   function tell(text) {
@@ -93,6 +98,7 @@
       const result = close(stream);
       if (wrote) {
         saveFiles();
+        askToKeepFiles();
       }
       return result;
     };
@@ -101,9 +107,19 @@
       const result = rename(from, to);
       if (inSaveDir(FS, to)) {
         saveFiles();
+        askToKeepFiles();
       }
       return result;
     };
+  }
+
+  // Once the player has something saved, the browser is asked not to evict the site's storage
+  // when it runs short; asked once a visit (a browser answers a second time as it did the first).
+  function askToKeepFiles() {
+    if (!persistAsked && navigator.storage && navigator.storage.persist) {
+      persistAsked = true;
+      navigator.storage.persist().catch(() => {});
+    }
   }
 
   function loadFiles() {
@@ -275,6 +291,12 @@
     axes[1] = pad.axes.length > 1 ? pad.axes[1] : 0;
     buttons[0] = pad.buttons.length > 0 && pad.buttons[0].pressed ? 1 : 0;
     buttons[1] = pad.buttons.length > 1 && pad.buttons[1].pressed ? 1 : 0;
+    const used = buttons[0] || buttons[1] ||
+      Math.abs(axes[0]) > GAMEPAD_USED || Math.abs(axes[1]) > GAMEPAD_USED;
+    if (used && !gamepadUsed && window.kelvoxPage.onOtherInput) {
+      window.kelvoxPage.onOtherInput();
+    }
+    gamepadUsed = used;
     return 1;
   }
 
@@ -289,7 +311,7 @@
     if (testing) {
       Module._web_watch_games();
     }
-    tell('Click or press a key to play');
+    tell(window.kelvoxPage.invite + ' to play');
   }
 
   function start() {
@@ -332,6 +354,20 @@
     return keyCodeBuffer;
   }
 
+  // A key-down as the program takes it, from the keyboard or from the touch controls: code is
+  // KeyboardEvent.code, key KeyboardEvent.key. Answers what web_key_down says (web::KeyUse).
+  function keyDown(code, key, repeat) {
+    const typed = Array.from(key).length === 1 ? key.codePointAt(0) : 0;
+    const use = Module._web_key_down(keyCode(code), typed, repeat ? 1 : 0);
+    wake();
+    return use;
+  }
+
+  function keyUp(code) {
+    Module._web_key_up(keyCode(code));
+    wake();
+  }
+
   window.addEventListener('keydown', (event) => {
     if (phase !== 'running') {
       if (phase === 'ready' || phase === 'ended') {
@@ -340,8 +376,7 @@
       }
       return;
     }
-    const typed = Array.from(event.key).length === 1 ? event.key.codePointAt(0) : 0;
-    const use = Module._web_key_down(keyCode(event.code), typed, event.repeat ? 1 : 0);
+    const use = keyDown(event.code, event.key, event.repeat);
     if (use === KEY_FULLSCREEN) {
       event.preventDefault();
       if (!event.repeat) {
@@ -350,14 +385,12 @@
     } else if (use === KEY_GAME) {
       event.preventDefault();
     }
-    wake();
   });
 
   window.addEventListener('keyup', (event) => {
     if (phase === 'running') {
-      Module._web_key_up(keyCode(event.code));
+      keyUp(event.code);
       event.preventDefault();
-      wake();
     }
   });
 
@@ -371,6 +404,39 @@
   }
   window.addEventListener('blur', keysLost);
   document.addEventListener('fullscreenchange', keysLost);
+
+  // --- offline ---------------------------------------------------------------------------------
+
+  // The service worker keeps one version of the site's files and serves them with or without a
+  // network. A new version, once fetched, takes over only before the program has started (at a
+  // load or a reload), so a game never runs on a mix of two versions.
+  function keepSiteOffline() {
+    if (!('serviceWorker' in navigator) || location.protocol === 'file:') {
+      return;
+    }
+    const workers = navigator.serviceWorker;
+    const hadWorker = workers.controller !== null;
+    const notStarted = () => phase === 'loading' || phase === 'ready';
+    workers.addEventListener('controllerchange', () => {
+      if (hadWorker && notStarted()) {
+        location.reload();
+      }
+    });
+    workers.register('service_worker.js').then((registration) => {
+      const takeNew = () => {
+        if (registration.waiting && hadWorker && notStarted()) {
+          registration.waiting.postMessage('take-over');
+        }
+      };
+      // The browser looks for a new version as the page loads, maybe before this.
+      const watch = (worker) => worker && worker.addEventListener('statechange', takeNew);
+      takeNew();
+      watch(registration.installing);
+      registration.addEventListener('updatefound', () => watch(registration.installing));
+    }).catch((error) => console.warn('The site cannot be kept for offline play:', error));
+  }
+
+  keepSiteOffline();
 
   // --- the program's side ----------------------------------------------------------------------
 
@@ -402,15 +468,26 @@
     kelvoxReadGamepad: readGamepad,
     kelvoxProgramEnded: () => {
       phase = 'ended';
-      tell('Kelvox has ended. Click or press a key to play again.');
+      tell('Kelvox has ended. ' + window.kelvoxPage.invite + ' to play again.');
     },
+  };
+
+  // What the touch controls use: the keyboard's own path into the program.
+  window.kelvoxPage = {
+    running: () => phase === 'running',
+    keyDown,
+    keyUp,
+    textScreen: () => Module.UTF8ToString(Module._web_text_screen()),
+    layoutChanged: present,
+    invite: 'Click or press a key', // what starts the program, as the notice says it
+    onOtherInput: null, // set by the controls: a gamepad's button or stick was pushed
   };
 
   if (testing) {
     window.kelvoxTest = {
       phase: () => phase,
       game: () => JSON.parse(Module.UTF8ToString(Module._web_game_state())),
-      text: () => Module.UTF8ToString(Module._web_text_screen()),
+      text: window.kelvoxPage.textScreen,
       attribute: (col, row) => Module._web_text_attribute(col, row),
       writeFile: (name, bytes) => {
         Module.FS.writeFile(SAVE_DIR + '/' + name, Uint8Array.from(bytes));
