@@ -40,6 +40,19 @@ TEST_F(RealTimeTest, TimesMapThroughTheAnchorPair) {
     EXPECT_EQ(real_time.emulated_at(2003 * MS), 10 * NS_PER_MS);
 }
 
+TEST_F(RealTimeTest, AHeldClockGoesOnWhereItStood) {
+    pc::RealTime real_time(test_clock);
+    host_ns += 20 * MS;
+    pc::advance_clock_to(25 * NS_PER_MS);
+    real_time.hold();
+    EXPECT_TRUE(real_time.held());
+    host_ns += 60000 * MS; // a minute away
+    real_time.resume(host_ns);
+    EXPECT_FALSE(real_time.held());
+    EXPECT_EQ(real_time.emulated_at(host_ns), 25 * NS_PER_MS) << "nothing of the minute passed";
+    EXPECT_EQ(real_time.host_time_of(30 * NS_PER_MS), host_ns + 5 * MS);
+}
+
 TEST_F(RealTimeTest, AHostMoreThan100MsBehindStartsAfresh) {
     struct Case {
         const char* name;

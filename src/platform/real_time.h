@@ -51,6 +51,15 @@ class RealTime {
     bool within_run_ahead(Nanoseconds until, std::int64_t host) const {
         return until <= emulated_at(host) + Nanoseconds(RUN_AHEAD_NS);
     }
+    // The host stops the emulated PC (a window left, a tab hidden): while held, the backend's
+    // waits and looks let no emulated time pass and deliver no input.
+    void hold() { held_ = true; }
+    bool held() const { return held_; }
+    // The emulated clock goes on from where it stood, at host time host.
+    void resume(std::int64_t host) {
+        held_ = false;
+        anchor(host, now_ns());
+    }
     // During a wait for deadline, the emulated clock moves on with the host's to host time host
     // (so that a picture taken meanwhile, a blinking cursor, shows its moment).
     void run_along(std::int64_t host, Nanoseconds deadline) const;
@@ -59,6 +68,7 @@ class RealTime {
     HostClock clock_;
     std::int64_t anchor_host_;
     Nanoseconds anchor_;
+    bool held_ = false;
 };
 
 // The text screen with its cursor showing: it is looked at every CURSOR_LOOK_NS.
