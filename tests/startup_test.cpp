@@ -14,7 +14,7 @@
 #include "platform/textscreen.h"
 #include "program/startup.h"
 #include "screens/text_cursor.h"
-#include "sim/simulation.h"
+#include "simulator/simulation.h"
 #include "support/scratch_dir.h"
 #include "support/sim_runner.h"
 
@@ -115,10 +115,10 @@ class StartupRun : public ::testing::Test {
         reset_program_flags();
     }
     int run(const std::string& script, std::vector<std::string> words) {
-        sim::SimulationOptions options;
+        simulator::SimulationOptions options;
         options.script = script;
         options.words = std::move(words);
-        return sim::run_simulation(options);
+        return simulator::run_simulation(options);
     }
 
   private:

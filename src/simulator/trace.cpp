@@ -1,4 +1,4 @@
-#include "sim/trace.h"
+#include "simulator/trace.h"
 
 #include <charconv>
 #include <iterator>
@@ -9,11 +9,11 @@
 #include "base/globals.h"
 #include "game/game_hook.h"
 
-namespace sim {
+namespace simulator {
 
 namespace {
 
-SimBackend* watched_backend = nullptr;
+sim::SimBackend* watched_backend = nullptr;
 std::ostream* trace = nullptr;
 std::function<void(long tick)> tick_observer;
 long games = 0;
@@ -90,14 +90,14 @@ void on_game_event(GameEvent event, unsigned seed) {
 
 } // namespace
 
-void watch_games(SimBackend& backend, std::ostream* trace_out,
+void watch_games(sim::SimBackend& backend, std::ostream* trace_out,
                  std::function<void(long tick)> after_tick) {
     watched_backend = &backend;
     trace = trace_out;
     tick_observer = std::move(after_tick);
     games = 0;
     ticks = 0;
-    backend.watch_count([] { return SimBackend::GameCount{games, ticks}; });
+    backend.watch_count([] { return sim::SimBackend::GameCount{games, ticks}; });
     game_hook = on_game_event;
 }
 
@@ -110,4 +110,4 @@ void stop_watching_games() {
     tick_observer = nullptr;
 }
 
-} // namespace sim
+} // namespace simulator

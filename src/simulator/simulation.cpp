@@ -1,4 +1,4 @@
-#include "sim/simulation.h"
+#include "simulator/simulation.h"
 
 #include <cstdio>
 #include <fstream>
@@ -14,9 +14,9 @@
 #include "platform/process.h"
 #include "platform/speaker.h"
 #include "platform/textscreen.h"
-#include "sim/trace.h"
+#include "simulator/trace.h"
 
-namespace sim {
+namespace simulator {
 
 void power_on() {
     pc::power_on();
@@ -37,20 +37,20 @@ std::unique_ptr<std::ofstream> open_output(const std::string& path) {
 } // namespace
 
 int run_simulation(const SimulationOptions& options) {
-    std::vector<ScriptLine> script;
+    std::vector<sim::ScriptLine> script;
     std::unique_ptr<std::ofstream> trace;
     std::unique_ptr<std::ofstream> speaker;
     try {
-        script = parse_script(options.script);
+        script = sim::parse_script(options.script);
         trace = open_output(options.trace_path);
         speaker = open_output(options.speaker_path);
     } catch (const std::runtime_error& error) {
         std::fprintf(stderr, "kelvox-sim: %s\n", error.what());
-        return STATUS_SCRIPT_FAILED;
+        return sim::STATUS_SCRIPT_FAILED;
     }
 
     power_on();
-    SimBackend backend(std::move(script), options.max_seconds, speaker.get());
+    sim::SimBackend backend(std::move(script), options.max_seconds, speaker.get());
     pc::install_backend(&backend);
     watch_games(backend, trace.get(), options.after_tick);
     int status = 0;
@@ -66,4 +66,4 @@ int run_simulation(const SimulationOptions& options) {
     return status;
 }
 
-} // namespace sim
+} // namespace simulator

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "sim/simulation.h"
+#include "simulator/simulation.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ int usage_error(const std::string& message) {
 } // namespace
 
 int main(int argc, char** argv) {
-    sim::SimulationOptions options;
+    simulator::SimulationOptions options;
     std::string script_path;
     int i = 1;
     for (; i < argc; ++i) {
@@ -60,5 +60,5 @@ int main(int argc, char** argv) {
         text << in.rdbuf();
         options.script = text.str();
     }
-    return sim::run_simulation(options);
+    return simulator::run_simulation(options);
 }
