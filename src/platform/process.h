@@ -15,6 +15,15 @@ int kelvox_main(const std::vector<std::string>& words);
 std::optional<int> kelvox_command_line(const std::vector<std::string>& words);
 
 namespace pc {
+// The program's exit statuses, but for the closing screen's: the first code of the key that left
+// it, or 1 for the button.
+constexpr int EXIT_DONE = 0;            // --help or --version answered; the window or a run closed
+constexpr int EXIT_NO_DEVICE = 1;       // no display to open a window on, or no adapter asked for
+constexpr int EXIT_USAGE = 2;           // a faulty command line or recording; a replay that left it
+constexpr int EXIT_NO_SHAPE_FILE = 3;   // the adapter's shape file missing or incomplete
+constexpr int EXIT_TIME_LIMIT = 124;    // the simulator's virtual time ran out
+constexpr int EXIT_SCRIPT_FAILED = 125; // the simulator's script is faulty or a wait in it failed
+
 // Thrown to end the program from anywhere (exit, a closed window, the simulator's limit);
 // the program's entry catches it and returns status.
 struct ProgramExit {

@@ -5,9 +5,6 @@
 
 namespace {
 
-constexpr int EXIT_ANSWERED = 0;
-constexpr int EXIT_USAGE = 2;
-
 constexpr const char* VERSION = KELVOX_VERSION;
 
 constexpr const char* USAGE = "usage: kelvox [--record FILE | --replay FILE] [EGA | CGA] [QUIET]\n"
@@ -58,17 +55,17 @@ std::optional<int> kelvox_command_line(const std::vector<std::string>& words) {
         if (word == "--help") {
             std::fputs(USAGE, stdout);
             std::fputs(HELP, stdout);
-            return EXIT_ANSWERED;
+            return pc::EXIT_DONE;
         }
         if (word == "--version") {
             std::printf("kelvox %s\n", VERSION);
-            return EXIT_ANSWERED;
+            return pc::EXIT_DONE;
         }
     }
     for (const std::string& word : words) {
         if (word.starts_with('-')) {
             std::fprintf(stderr, "kelvox: unknown option %s\n%s", word.c_str(), USAGE);
-            return EXIT_USAGE;
+            return pc::EXIT_USAGE;
         }
     }
     return std::nullopt;

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int EXIT_NO_ADAPTER = 1;
 constexpr std::int16_t ADAPTER_AUTOMATIC = -1;
 
 // Whole-word comparison, ignoring the case of ASCII letters only.
@@ -45,7 +44,7 @@ bool open_graphics(const DisplayProfile& tried) {
 
 [[noreturn]] void no_adapter(const char* message) {
     dos::printf("%s\r\n", message);
-    dos::exit(EXIT_NO_ADAPTER);
+    dos::exit(pc::EXIT_NO_DEVICE);
 }
 
 void choose_adapter() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/process.h"
 #include "simulator/simulation.h"
 
 namespace {
@@ -15,7 +16,7 @@ constexpr const char* USAGE = "usage: kelvox-sim [--script FILE] [--trace FILE] 
 
 int usage_error(const std::string& message) {
     std::fprintf(stderr, "kelvox-sim: %s\n%s", message.c_str(), USAGE);
-    return sim::STATUS_SCRIPT_FAILED;
+    return pc::EXIT_SCRIPT_FAILED;
 }
 
 } // namespace

@@ -46,7 +46,7 @@ int run_simulation(const SimulationOptions& options) {
         speaker = open_output(options.speaker_path);
     } catch (const std::runtime_error& error) {
         std::fprintf(stderr, "kelvox-sim: %s\n", error.what());
-        return sim::STATUS_SCRIPT_FAILED;
+        return pc::EXIT_SCRIPT_FAILED;
     }
 
     power_on();
