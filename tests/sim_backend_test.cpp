@@ -254,7 +254,7 @@ TEST_F(SimBackendTest, TraceWritesGameAndTickLines) {
                                "{\"game\":2,\"seed\":7,\"adapter\":1,\"sound\":0}\n"
                                "{\"tick\":1," +
                                tick + "1,\"board\":\"" + board_text + "\"}\n");
-    reset_program_flags();
+    program_flags = {};
     game = GameState{};
 }
 

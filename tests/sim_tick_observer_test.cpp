@@ -59,7 +59,7 @@ TEST(SimTickObserver, SeesEveryTickInOrderAndItsKeysSteerTheNextMove) {
             EXPECT_EQ(seen[i].row, c.expected[i].row) << "tick " << seen[i].tick;
         }
     }
-    reset_program_flags();
+    program_flags = {};
 }
 
 } // namespace

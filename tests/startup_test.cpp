@@ -49,12 +49,12 @@ TEST(CommandWords, ChooseAdapterAndSound) {
         for (const std::string& word : c.words)
             name += "[" + word + "]";
         SCOPED_TRACE("words " + name);
-        reset_program_flags();
+        program_flags = {};
         read_command_words(c.words);
         EXPECT_EQ(adapter, c.adapter);
         EXPECT_EQ(sound_on, c.sound_on);
     }
-    reset_program_flags();
+    program_flags = {};
 }
 
 struct AdapterCase {
@@ -112,7 +112,7 @@ class StartupRun : public ::testing::Test {
     void SetUp() override { scratch_.emplace(); }
     void TearDown() override {
         scratch_.reset();
-        reset_program_flags();
+        program_flags = {};
     }
     int run(const std::string& script, std::vector<std::string> words) {
         simulator::SimulationOptions options;

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr std::int16_t ADAPTER_AUTOMATIC = -1;
-
 // Whole-word comparison, ignoring the case of ASCII letters only.
 bool same_word(const std::string& word, const char* upper) {
     std::size_t i = 0;

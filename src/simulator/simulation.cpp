@@ -20,7 +20,7 @@ namespace simulator {
 
 void power_on() {
     pc::power_on();
-    reset_program_flags();
+    program_flags = {};
 }
 
 namespace {

@@ -15,7 +15,7 @@ namespace screentest {
 
 ScreenPc::ScreenPc(pc::Adapter adapter_kind) {
     test::reset_emulated_pc(&backend);
-    reset_program_flags();
+    program_flags = {};
     at_ms(RUN_LIMIT_MS, [] { throw pc::ProgramExit{99}; });
 
     const bool cga = adapter_kind == pc::Adapter::CGA;
