@@ -38,10 +38,40 @@ struct DisplayProfile {
 };
 
 constexpr DisplayProfile EGA_PROFILE{
-    EGA, EGAHI, 18, 17, 21, 10, 14, 4, 0, {0, 9, 649, 349}, {256, 150, 368, 180}, 2, 160, 14, 1.0f};
-// The banner's text keeps colour 1, which the status line's values leave set.
+    .graph_driver = EGA,
+    .graph_mode = EGAHI,
+    .board_rows = 18,
+    .cell_height = 17,
+    .board_top = 21,
+    .text_line_pitch = 10,
+    .status_bar_colour = 14,
+    .status_label_colour = 4,
+    .background_colour = 0,
+    .board_box = {.left = 0, .top = 9, .right = 649, .bottom = 349},
+    .banner_box = {.left = 256, .top = 150, .right = 368, .bottom = 180},
+    .banner_top_flag = 2,
+    .banner_text_y = 160,
+    .banner_text_colour = 14,
+    .y_divisor = 1.0f,
+};
 constexpr DisplayProfile CGA_PROFILE{
-    CGA, CGAHI, 14, 12, 10, 12, 0, 5, 1, {8, 9, 630, 178}, {256, 72, 368, 103}, 4, 84, 1, 1.75f};
+    .graph_driver = CGA,
+    .graph_mode = CGAHI,
+    .board_rows = 14,
+    .cell_height = 12,
+    .board_top = 10,
+    .text_line_pitch = 12,
+    .status_bar_colour = 0,
+    .status_label_colour = 5,
+    .background_colour = 1,
+    .board_box = {.left = 8, .top = 9, .right = 630, .bottom = 178},
+    .banner_box = {.left = 256, .top = 72, .right = 368, .bottom = 103},
+    .banner_top_flag = 4,
+    .banner_text_y = 84,
+    // The banner's text keeps colour 1, which the status line's values leave set.
+    .banner_text_colour = 1,
+    .y_divisor = 1.75f,
+};
 
 // The program-wide flags and the profile as at power-on; a fresh run assigns ProgramFlags{}.
 struct ProgramFlags {
