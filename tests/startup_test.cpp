@@ -12,7 +12,7 @@
 #include "files/shape_file.h"
 #include "platform/graphics.h"
 #include "platform/textscreen.h"
-#include "program/startup.h"
+#include "program/command_line.h"
 #include "screens/text_cursor.h"
 #include "simulator/simulation.h"
 #include "support/scratch_dir.h"

@@ -1,5 +1,5 @@
-#include "program/startup.h"
-
+// The program's start: command line, adapter choice, loading, title, menu loop, closing screen.
+// Its entry, kelvox_main, is declared in platform/process.h.
 #include <cstdint>
 
 #include "base/globals.h"
@@ -10,25 +10,11 @@
 #include "platform/graphics.h"
 #include "platform/process.h"
 #include "platform/textscreen.h"
+#include "program/command_line.h"
 #include "program/menu.h"
 #include "screens/screens.h"
 
 namespace {
-
-// Whole-word comparison, ignoring the case of ASCII letters only.
-bool same_word(const std::string& word, const char* upper) {
-    std::size_t i = 0;
-    for (; upper[i] != '\0'; ++i) {
-        if (i >= word.size())
-            return false;
-        char ch = word[i];
-        if (ch >= 'a' && ch <= 'z')
-            ch = static_cast<char>(ch - 'a' + 'A');
-        if (ch != upper[i])
-            return false;
-    }
-    return i == word.size();
-}
 
 // Registers the profile's driver and opens the library in its mode; true on success.
 bool open_graphics(const DisplayProfile& tried) {
@@ -65,17 +51,6 @@ void choose_adapter() {
 }
 
 } // namespace
-
-void read_command_words(const std::vector<std::string>& words) {
-    for (auto word = words.rbegin(); word != words.rend(); ++word) {
-        if (same_word(*word, "QUIET"))
-            sound_on = 0;
-        else if (same_word(*word, "EGA"))
-            adapter = ADAPTER_EGA;
-        else if (same_word(*word, "CGA"))
-            adapter = ADAPTER_CGA;
-    }
-}
 
 int kelvox_main(const std::vector<std::string>& words) {
     try {

@@ -188,7 +188,8 @@ int main(int argc, char** argv) {
         return pc::EXIT_USAGE;
     }
     const std::vector<std::string>& words = session.words;
-    if (const std::optional<int> answered = kelvox_command_line(words)) {
+    if (const std::optional<int> answered =
+            kelvox_command_line(words, sdl::SHOWN_SESSION_OPTIONS)) {
         return *answered;
     }
     pc::InputRecorder recorder;
