@@ -20,7 +20,6 @@ namespace {
 
 constexpr int BOARD_COLOUR = 4;      // the EGA board's red
 constexpr int CGA_BOARD_OUTLINE = 1; // the CGA board's frame
-constexpr int STATUS_BAR_BOTTOM = 8;
 constexpr int TICK_CLICK_HZ = 2240;
 constexpr unsigned TICK_CLICK_MS = 2;
 constexpr int QUIT_KEYS = pc::SHIFT_CTRL | pc::SHIFT_ALT;
@@ -49,7 +48,7 @@ void draw_game_screen() {
         setvisualpage(0);
         setactivepage(1);
         setfillstyle(SOLID_FILL, profile.status_bar_colour);
-        bar(box.left, 0, box.right, STATUS_BAR_BOTTOM);
+        bar(box.left, 0, box.right, STATUS_BOTTOM);
     }
     show_counters();
     setcolor(profile.status_label_colour);
