@@ -94,6 +94,11 @@ inline std::int16_t& idle_counter = program_flags.idle_counter;
 inline std::int16_t& menu_choice = program_flags.menu_choice;
 inline DisplayProfile& profile = program_flags.profile;
 
+// Whether start-up chose the CGA.
+inline bool on_cga() {
+    return adapter == ADAPTER_CGA;
+}
+
 // A y coordinate of the 350-line screen on the present adapter.
 inline int profile_y(int ega_y) {
     return int(float(ega_y) / profile.y_divisor);

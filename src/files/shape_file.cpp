@@ -67,7 +67,7 @@ void load_shape_file() {
         ShapeTable[k] = std::span<const std::uint8_t>(shape_buffers + k * SHAPE_BUFFER_BYTES,
                                                       SHAPE_BUFFER_BYTES);
     }
-    const ShapeFileName& name = adapter == ADAPTER_CGA ? CGA_SHAPE_FILE : EGA_SHAPE_FILE;
+    const ShapeFileName& name = on_cga() ? CGA_SHAPE_FILE : EGA_SHAPE_FILE;
     const ShapeFileSearch search = settle_file_places(name.on_disk);
     if (!search.path)
         stop_unfound(name, search.looked_in);

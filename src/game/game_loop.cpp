@@ -41,7 +41,7 @@ void reset_game_state() {
 void draw_game_screen() {
     setgraphmode(profile.graph_mode);
     const ScreenBox& box = profile.board_box;
-    if (adapter == ADAPTER_CGA) {
+    if (on_cga()) {
         setbkcolor(profile.background_colour);
     } else {
         // The screen is composed on page 1 while page 0 shows.
@@ -53,7 +53,7 @@ void draw_game_screen() {
     show_counters();
     setcolor(profile.status_label_colour);
     show_status_labels();
-    if (adapter == ADAPTER_CGA) {
+    if (on_cga()) {
         setcolor(CGA_BOARD_OUTLINE);
         rectangle(box.left, box.top, box.right, box.bottom);
     } else {

@@ -147,10 +147,6 @@ constexpr EgaObjectText EGA_OBJECT_TEXTS[] = {
 
 constexpr int KIND_COUNT = BARREN_AREA + 1;
 
-bool on_cga() {
-    return adapter == ADAPTER_CGA;
-}
-
 int line_y(int line) {
     return line * profile.text_line_pitch;
 }
