@@ -155,7 +155,7 @@ TEST_F(StartupRun, FixesTheProfileOfTheChosenAdapter) {
 }
 
 TEST_F(StartupRun, BindsEveryShapeSlotToItsBuffer) {
-    for (std::span<const std::uint8_t>& slot : ShapeTable)
+    for (std::span<const std::uint8_t>& slot : shape_table)
         slot = {};
     run("close\n", {});
     struct Case {
@@ -164,8 +164,8 @@ TEST_F(StartupRun, BindsEveryShapeSlotToItsBuffer) {
     };
     for (const Case c : {Case{0, 0}, Case{1, 279}, Case{15, 4185}, Case{26, 7254}}) {
         SCOPED_TRACE("slot " + std::to_string(c.slot));
-        EXPECT_EQ(ShapeTable[c.slot].data() - shape_buffers, c.offset);
-        EXPECT_EQ(ShapeTable[c.slot].size(), 279u);
+        EXPECT_EQ(shape_table[c.slot].data() - shape_buffers, c.offset);
+        EXPECT_EQ(shape_table[c.slot].size(), 279u);
     }
 }
 

@@ -64,8 +64,8 @@ bool read_shape_records(std::string_view bytes) {
 
 void load_shape_file() {
     for (int k = 0; k < SHAPE_COUNT; ++k) {
-        ShapeTable[k] = std::span<const std::uint8_t>(shape_buffers + k * SHAPE_BUFFER_BYTES,
-                                                      SHAPE_BUFFER_BYTES);
+        shape_table[k] = std::span<const std::uint8_t>(shape_buffers + k * SHAPE_BUFFER_BYTES,
+                                                       SHAPE_BUFFER_BYTES);
     }
     const ShapeFileName& name = on_cga() ? CGA_SHAPE_FILE : EGA_SHAPE_FILE;
     const ShapeFileSearch search = settle_file_places(name.on_disk);

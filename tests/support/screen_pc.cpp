@@ -38,7 +38,7 @@ ScreenPc::ScreenPc(pc::Adapter adapter_kind) {
         std::uint8_t* slot = shape_buffers + kind * SHAPE_BUFFER_BYTES;
         std::fill(slot, slot + SHAPE_BUFFER_BYTES, std::uint8_t{0});
         std::copy(image.begin(), image.end(), slot);
-        ShapeTable[kind] = std::span<const std::uint8_t>(slot, SHAPE_BUFFER_BYTES);
+        shape_table[kind] = std::span<const std::uint8_t>(slot, SHAPE_BUFFER_BYTES);
     }
 }
 
