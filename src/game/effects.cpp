@@ -4,7 +4,6 @@
 #include "base/board.h"
 #include "base/globals.h"
 #include "base/sounds.h"
-#include "game/effects.h"
 #include "game/status_line.h"
 #include "input/waits.h"
 #include "platform/clock.h"

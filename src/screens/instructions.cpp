@@ -1,7 +1,7 @@
 // The instructions pages on the graphics screen: EGA in two pages, CGA in three.
 #include "base/board.h"
 #include "base/globals.h"
-#include "files/shape_file.h"
+#include "base/shapes.h"
 #include "input/waits.h"
 #include "platform/graphics.h"
 #include "screens/screens.h"

@@ -6,14 +6,8 @@
 #include <stdexcept>
 
 #include "base/globals.h"
-#include "platform/clock.h"
-#include "platform/gameport.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
 #include "platform/power_on.h"
 #include "platform/process.h"
-#include "platform/speaker.h"
-#include "platform/textscreen.h"
 #include "simulator/trace.h"
 
 namespace simulator {
