@@ -1,11 +1,13 @@
 // Hunger mode: the worm runs on its own clock, eats objects for points and fears only BARREN_AREA.
+#include "game/hunger_mode.h"
+
 #include <algorithm>
 
 #include "base/board.h"
 #include "base/globals.h"
 #include "base/sounds.h"
-#include "game/effects.h"
 #include "game/status_line.h"
+#include "game/worm_loss.h"
 #include "input/steering.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
