@@ -12,7 +12,7 @@
 #include "base/board.h"
 #include "deep_diver.h"
 #include "platform/clock.h"
-#include "sim/simulation.h"
+#include "simulator/simulation.h"
 
 namespace fs = std::filesystem;
 
@@ -64,14 +64,14 @@ Outcome run_once(const Scenario& scenario, int& status) {
     // the next); a new process would start from these.
     game = GameState{};
     board = Board{};
-    sim::SimulationOptions options;
+    simulator::SimulationOptions options;
     options.script = scenario.script;
     options.words = scenario.words;
     options.after_tick = scenario.after_tick;
     if (scenario.trace)
         options.trace_path = (dir / "trace.jsonl").string();
     auto start = std::chrono::steady_clock::now();
-    status = sim::run_simulation(options);
+    status = simulator::run_simulation(options);
     Outcome outcome;
     outcome.host_seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -8,7 +8,7 @@ if(NOT KELVOX_SHAPE_DIR OR NOT KELVOX_WEB_ICON_DIR)
   message(FATAL_ERROR "KELVOX_SHAPE_DIR and KELVOX_WEB_ICON_DIR must name the native build's folders")
 endif()
 
-file(GLOB KELVOX_WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp src/web/*.cpp)
+file(GLOB KELVOX_WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp src/page_watch/*.cpp)
 add_executable(kelvox ${KELVOX_WEB_SOURCES})
 target_link_libraries(kelvox PRIVATE kelvox_game kelvox_warnings)
 set(KELVOX_WEB_EXPORTS _main _malloc _web_key_down _web_key_up _web_focus_lost _web_take_picture

@@ -69,7 +69,7 @@ TEST_F(DrawCellTest, PutsTheImageAtTheCellsCorner) {
         const std::vector<std::uint8_t> image = test::make_image(27, c.height, c.driver, colours);
         std::fill(std::begin(shape_buffers), std::end(shape_buffers), 0);
         std::copy(image.begin(), image.end(), shape_buffers + MARKED * SHAPE_BUFFER_BYTES);
-        ShapeTable[MARKED] = {shape_buffers + MARKED * SHAPE_BUFFER_BYTES, SHAPE_BUFFER_BYTES};
+        shape_table[MARKED] = {shape_buffers + MARKED * SHAPE_BUFFER_BYTES, SHAPE_BUFFER_BYTES};
 
         EXPECT_EQ(cell_x(c.col), c.x);
         EXPECT_EQ(cell_y(c.row), c.y);

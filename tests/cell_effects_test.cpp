@@ -7,6 +7,7 @@
 #include "base/board.h"
 #include "base/globals.h"
 #include "base/sounds.h"
+#include "game/board_effects.h"
 #include "game/effects.h"
 #include "game/game_loop.h"
 #include "platform/graphics.h"

@@ -6,6 +6,7 @@
 #include "base/board.h"
 #include "base/globals.h"
 #include "game/effects.h"
+#include "game/hunger_mode.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"

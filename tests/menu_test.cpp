@@ -217,7 +217,7 @@ class MenuPass : public test::EmulatedPcTest {
   protected:
     void SetUp() override {
         EmulatedPcTest::SetUp();
-        reset_program_flags();
+        program_flags = {};
         calibration = JoystickCalibration{};
     }
     void TearDown() override {

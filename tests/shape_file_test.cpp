@@ -204,9 +204,9 @@ TEST_F(ShapeFileTest, EverySourcePictureComesBackOnTheScreen) {
         ASSERT_EQ(sources.size(), std::size_t(SHAPE_COUNT));
         for (int k = 0; k < SHAPE_COUNT; ++k) {
             SCOPED_TRACE("image " + std::to_string(k));
-            ASSERT_EQ(ShapeTable[k].data(), shape_buffers + k * SHAPE_BUFFER_BYTES);
-            ASSERT_EQ(ShapeTable[k].size(), std::size_t(SHAPE_BUFFER_BYTES));
-            putimage(0, 0, ShapeTable[k], COPY_PUT);
+            ASSERT_EQ(shape_table[k].data(), shape_buffers + k * SHAPE_BUFFER_BYTES);
+            ASSERT_EQ(shape_table[k].size(), std::size_t(SHAPE_BUFFER_BYTES));
+            putimage(0, 0, shape_table[k], COPY_PUT);
             EXPECT_EQ(pixels(0, 0, 26, c.height - 1), sources[std::size_t(k)].pixels);
         }
     }
@@ -241,7 +241,7 @@ TEST_F(ShapeFileTest, OpensOnlyTheFileOfTheAdapterInUse) {
         ASSERT_EQ(load(c), -1);
         const Bytes file = built_file(c);
         for (int k = 0; k < SHAPE_COUNT; ++k) {
-            EXPECT_TRUE(std::equal(ShapeTable[k].begin(), ShapeTable[k].end(),
+            EXPECT_TRUE(std::equal(shape_table[k].begin(), shape_table[k].end(),
                                    file.begin() + k * SHAPE_RECORD_BYTES))
                 << "image " << k;
         }

@@ -16,8 +16,8 @@
 #include "platform/keyboard.h"
 #include "platform/sim/sim_backend.h"
 #include "platform/textscreen.h"
-#include "sim/simulation.h"
-#include "sim/trace.h"
+#include "simulator/simulation.h"
+#include "simulator/trace.h"
 
 namespace {
 
@@ -26,14 +26,14 @@ constexpr pc::Nanoseconds MS = pc::NS_PER_MS;
 class SimBackendTest : public ::testing::Test {
   protected:
     void start(const std::string& script, std::uint64_t max_seconds = 3600) {
-        sim::power_on();
+        simulator::power_on();
         backend_ =
             std::make_unique<sim::SimBackend>(pc::parse_script(script), max_seconds, &speaker_);
         pc::install_backend(backend_.get());
         backend_->start();
     }
     void TearDown() override {
-        sim::stop_watching_games();
+        simulator::stop_watching_games();
         pc::install_backend(nullptr);
     }
     // Every waiting keystroke as (character code, scan code).
@@ -196,7 +196,7 @@ TEST_F(SimBackendTest, SpeakerChangesAreLoggedInMicroseconds) {
 TEST_F(SimBackendTest, UntilTickLetsTheNextKeyInBeforeTheNextTick) {
     start("until-tick 2 5000\nkey KP6\nuntil-tick 1\nkey KP4\n");
     std::ostringstream trace;
-    sim::watch_games(*backend_, &trace);
+    simulator::watch_games(*backend_, &trace);
     notify_game_hook(GameEvent::STARTED, 4321);
     notify_game_hook(GameEvent::TICK_ENDED);
     EXPECT_EQ(pc::keyboard_buffered(), 0);
@@ -209,7 +209,7 @@ TEST_F(SimBackendTest, UntilTickLetsTheNextKeyInBeforeTheNextTick) {
 
 TEST_F(SimBackendTest, UntilTickFailsAtItsTimeout) {
     start("until-tick 3 200\n");
-    sim::watch_games(*backend_, nullptr);
+    simulator::watch_games(*backend_, nullptr);
     notify_game_hook(GameEvent::STARTED, 1);
     notify_game_hook(GameEvent::TICK_ENDED);
     EXPECT_EQ(exit_status_waiting_until(1000 * MS), 125);
@@ -219,7 +219,7 @@ TEST_F(SimBackendTest, UntilTickFailsAtItsTimeout) {
 TEST_F(SimBackendTest, TraceWritesGameAndTickLines) {
     start("");
     std::ostringstream trace;
-    sim::watch_games(*backend_, &trace);
+    simulator::watch_games(*backend_, &trace);
     adapter = 1;
     sound_on = 0;
     profile = CGA_PROFILE;
@@ -254,7 +254,7 @@ TEST_F(SimBackendTest, TraceWritesGameAndTickLines) {
                                "{\"game\":2,\"seed\":7,\"adapter\":1,\"sound\":0}\n"
                                "{\"tick\":1," +
                                tick + "1,\"board\":\"" + board_text + "\"}\n");
-    reset_program_flags();
+    program_flags = {};
     game = GameState{};
 }
 

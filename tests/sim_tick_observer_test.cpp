@@ -8,7 +8,7 @@
 #include "base/board.h"
 #include "base/globals.h"
 #include "platform/keyboard.h"
-#include "sim/simulation.h"
+#include "simulator/simulation.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -43,7 +43,7 @@ TEST(SimTickObserver, SeesEveryTickInOrderAndItsKeysSteerTheNextMove) {
         // A fresh program's game, whatever an earlier run in this process left.
         game = GameState{};
         std::vector<Seen> seen;
-        sim::SimulationOptions options;
+        simulator::SimulationOptions options;
         options.script = std::string(TO_A_GAME) + "until-tick 3\nclose\n";
         options.words = {"EGA", "QUIET"};
         options.after_tick = [&](long tick) {
@@ -51,7 +51,7 @@ TEST(SimTickObserver, SeesEveryTickInOrderAndItsKeysSteerTheNextMove) {
             if (tick == c.turn_after)
                 pc::keyboard_push({'6', 0x07});
         };
-        EXPECT_EQ(sim::run_simulation(options), 0);
+        EXPECT_EQ(simulator::run_simulation(options), 0);
         ASSERT_EQ(seen.size(), c.expected.size());
         for (std::size_t i = 0; i < seen.size(); ++i) {
             EXPECT_EQ(seen[i].tick, c.expected[i].tick) << "entry " << i;
@@ -59,7 +59,7 @@ TEST(SimTickObserver, SeesEveryTickInOrderAndItsKeysSteerTheNextMove) {
             EXPECT_EQ(seen[i].row, c.expected[i].row) << "tick " << seen[i].tick;
         }
     }
-    reset_program_flags();
+    program_flags = {};
 }
 
 } // namespace

@@ -12,9 +12,9 @@
 #include "files/shape_file.h"
 #include "platform/graphics.h"
 #include "platform/textscreen.h"
-#include "program/startup.h"
+#include "program/command_line.h"
 #include "screens/text_cursor.h"
-#include "sim/simulation.h"
+#include "simulator/simulation.h"
 #include "support/scratch_dir.h"
 #include "support/sim_runner.h"
 
@@ -49,12 +49,12 @@ TEST(CommandWords, ChooseAdapterAndSound) {
         for (const std::string& word : c.words)
             name += "[" + word + "]";
         SCOPED_TRACE("words " + name);
-        reset_program_flags();
+        program_flags = {};
         read_command_words(c.words);
         EXPECT_EQ(adapter, c.adapter);
         EXPECT_EQ(sound_on, c.sound_on);
     }
-    reset_program_flags();
+    program_flags = {};
 }
 
 struct AdapterCase {
@@ -112,13 +112,13 @@ class StartupRun : public ::testing::Test {
     void SetUp() override { scratch_.emplace(); }
     void TearDown() override {
         scratch_.reset();
-        reset_program_flags();
+        program_flags = {};
     }
     int run(const std::string& script, std::vector<std::string> words) {
-        sim::SimulationOptions options;
+        simulator::SimulationOptions options;
         options.script = script;
         options.words = std::move(words);
-        return sim::run_simulation(options);
+        return simulator::run_simulation(options);
     }
 
   private:
@@ -155,7 +155,7 @@ TEST_F(StartupRun, FixesTheProfileOfTheChosenAdapter) {
 }
 
 TEST_F(StartupRun, BindsEveryShapeSlotToItsBuffer) {
-    for (std::span<const std::uint8_t>& slot : ShapeTable)
+    for (std::span<const std::uint8_t>& slot : shape_table)
         slot = {};
     run("close\n", {});
     struct Case {
@@ -164,8 +164,8 @@ TEST_F(StartupRun, BindsEveryShapeSlotToItsBuffer) {
     };
     for (const Case c : {Case{0, 0}, Case{1, 279}, Case{15, 4185}, Case{26, 7254}}) {
         SCOPED_TRACE("slot " + std::to_string(c.slot));
-        EXPECT_EQ(ShapeTable[c.slot].data() - shape_buffers, c.offset);
-        EXPECT_EQ(ShapeTable[c.slot].size(), 279u);
+        EXPECT_EQ(shape_table[c.slot].data() - shape_buffers, c.offset);
+        EXPECT_EQ(shape_table[c.slot].size(), 279u);
     }
 }
 

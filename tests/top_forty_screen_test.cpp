@@ -51,7 +51,7 @@ class TopFortyScreen : public test::EmulatedPcTest {
   protected:
     void SetUp() override {
         EmulatedPcTest::SetUp();
-        reset_program_flags();
+        program_flags = {};
         game = GameState{};
         for (int i = 0; i < TOP_ENTRIES; ++i)
             set_entry(i, "Vacant", 0, 1000);

@@ -49,5 +49,5 @@ int cell_y(int row) {
 }
 
 void draw_cell(int col, int row, int image, int op) {
-    putimage(cell_x(col), cell_y(row), ShapeTable[image], op);
+    putimage(cell_x(col), cell_y(row), shape_table[image], op);
 }

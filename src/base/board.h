@@ -68,5 +68,5 @@ void draw_countdown_bar(int hatch_right);
 
 int cell_x(int col);
 int cell_y(int row);
-// putimage of ShapeTable[image] at the cell's top-left corner.
+// putimage of shape_table[image] at the cell's top-left corner.
 void draw_cell(int col, int row, int image, int op);

@@ -10,4 +10,4 @@ constexpr int SHAPE_RECORD_BYTES = 280;
 
 inline std::uint8_t shape_buffers[SHAPE_COUNT * SHAPE_BUFFER_BYTES];
 // Slot k refers to buffer k.
-inline std::span<const std::uint8_t> ShapeTable[SHAPE_COUNT];
+inline std::span<const std::uint8_t> shape_table[SHAPE_COUNT];

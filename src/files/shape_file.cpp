@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int EXIT_NO_SHAPE_FILE = 3;
 constexpr std::size_t SHAPE_FILE_BYTES = std::size_t(SHAPE_COUNT) * SHAPE_RECORD_BYTES;
 
 struct ShapeFileName {
@@ -31,7 +30,7 @@ constexpr ShapeFileName CGA_SHAPE_FILE{"kelvox.cga", "Kelvox.CGA"};
 [[noreturn]] void stop_without_shapes(const std::string& message) {
     shut_graphics();
     dos::printf("%s", message.c_str());
-    dos::exit(EXIT_NO_SHAPE_FILE);
+    dos::exit(pc::EXIT_NO_SHAPE_FILE);
 }
 
 // The game's message stays as it was; the host's user also learns where the file was sought.
@@ -47,7 +46,7 @@ constexpr ShapeFileName CGA_SHAPE_FILE{"kelvox.cga", "Kelvox.CGA"};
         std::fputs("\n", stdout);
     }
     pc::report_failure(std::string("looked for ") + name.on_disk + " in " + where);
-    dos::exit(EXIT_NO_SHAPE_FILE);
+    dos::exit(pc::EXIT_NO_SHAPE_FILE);
 }
 
 } // namespace
@@ -65,10 +64,10 @@ bool read_shape_records(std::string_view bytes) {
 
 void load_shape_file() {
     for (int k = 0; k < SHAPE_COUNT; ++k) {
-        ShapeTable[k] = std::span<const std::uint8_t>(shape_buffers + k * SHAPE_BUFFER_BYTES,
-                                                      SHAPE_BUFFER_BYTES);
+        shape_table[k] = std::span<const std::uint8_t>(shape_buffers + k * SHAPE_BUFFER_BYTES,
+                                                       SHAPE_BUFFER_BYTES);
     }
-    const ShapeFileName& name = adapter == ADAPTER_CGA ? CGA_SHAPE_FILE : EGA_SHAPE_FILE;
+    const ShapeFileName& name = on_cga() ? CGA_SHAPE_FILE : EGA_SHAPE_FILE;
     const ShapeFileSearch search = settle_file_places(name.on_disk);
     if (!search.path)
         stop_unfound(name, search.looked_in);

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "files/top_forty.h"
-#include "files/top_forty_layout.h"
+#include "files/top_forty_vacant_entry.h"
 
 namespace {
 
@@ -16,7 +16,6 @@ constexpr std::size_t SCORE_WIDTH = 7;
 constexpr std::size_t LEVEL_AT = TOP_NAME_LENGTH;
 constexpr std::size_t SCORE_AT = LEVEL_AT + LEVEL_WIDTH;
 constexpr std::size_t ENTRY_BYTES = SCORE_AT + SCORE_WIDTH;
-static_assert(ENTRY_BYTES == TOP_FORTY_ENTRY_BYTES);
 
 // The same fields with the level's spare columns as zeros, for a score that fills its field.
 constexpr const char* ENTRY_FORMAT = "%20s%3d%7lu";

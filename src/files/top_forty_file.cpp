@@ -4,7 +4,7 @@
 #include <string>
 
 #include "files/top_forty.h"
-#include "files/top_forty_layout.h"
+#include "files/top_forty_vacant_entry.h"
 #include "platform/disk.h"
 #include "platform/failure_report.h"
 

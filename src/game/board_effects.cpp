@@ -1,8 +1,9 @@
 // The effects that sweep the whole board, row by row and column by column.
+#include "game/board_effects.h"
+
 #include "base/board.h"
 #include "base/globals.h"
 #include "base/sounds.h"
-#include "game/effects.h"
 #include "game/status_line.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"

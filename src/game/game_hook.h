@@ -1,4 +1,5 @@
-// The one place where a simulator may watch a game; nothing is attached in the real program.
+// The one place where the simulator or the page may watch a game: a count kept always, and a
+// hook that nothing attaches in the real program.
 #pragma once
 
 enum class GameEvent {
@@ -8,8 +9,21 @@ enum class GameEvent {
 
 inline void (*game_hook)(GameEvent event, unsigned seed) = nullptr;
 
-// Tells the attached hook, if any, of event.
+// The games started since a watcher last set it to zero, and the ticks ended in the present one.
+struct GameCount {
+    long games = 0;
+    long ticks = 0;
+};
+inline GameCount game_count;
+
+// Counts event, then tells the attached hook, if any, of it.
 inline void notify_game_hook(GameEvent event, unsigned seed = 0) {
+    if (event == GameEvent::STARTED) {
+        ++game_count.games;
+        game_count.ticks = 0;
+    } else {
+        ++game_count.ticks;
+    }
     if (game_hook)
         game_hook(event, seed);
 }

@@ -20,7 +20,6 @@ namespace {
 
 constexpr int BOARD_COLOUR = 4;      // the EGA board's red
 constexpr int CGA_BOARD_OUTLINE = 1; // the CGA board's frame
-constexpr int STATUS_BAR_BOTTOM = 8;
 constexpr int TICK_CLICK_HZ = 2240;
 constexpr unsigned TICK_CLICK_MS = 2;
 constexpr int QUIT_KEYS = pc::SHIFT_CTRL | pc::SHIFT_ALT;
@@ -42,19 +41,19 @@ void reset_game_state() {
 void draw_game_screen() {
     setgraphmode(profile.graph_mode);
     const ScreenBox& box = profile.board_box;
-    if (adapter == ADAPTER_CGA) {
+    if (on_cga()) {
         setbkcolor(profile.background_colour);
     } else {
         // The screen is composed on page 1 while page 0 shows.
         setvisualpage(0);
         setactivepage(1);
         setfillstyle(SOLID_FILL, profile.status_bar_colour);
-        bar(box.left, 0, box.right, STATUS_BAR_BOTTOM);
+        bar(box.left, 0, box.right, STATUS_BOTTOM);
     }
     show_counters();
     setcolor(profile.status_label_colour);
     show_status_labels();
-    if (adapter == ADAPTER_CGA) {
+    if (on_cga()) {
         setcolor(CGA_BOARD_OUTLINE);
         rectangle(box.left, box.top, box.right, box.bottom);
     } else {

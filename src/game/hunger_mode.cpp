@@ -1,11 +1,13 @@
 // Hunger mode: the worm runs on its own clock, eats objects for points and fears only BARREN_AREA.
+#include "game/hunger_mode.h"
+
 #include <algorithm>
 
 #include "base/board.h"
 #include "base/globals.h"
 #include "base/sounds.h"
-#include "game/effects.h"
 #include "game/status_line.h"
+#include "game/worm_loss.h"
 #include "input/steering.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
@@ -55,9 +57,10 @@ void hunger_mode() {
         }
         if (c > EMPTY_SPACE) {
             sound_if_on(c * 200);
-            // The award images follow the objects in order: PIGMAN's is image 16.
-            draw_cell(game.worm_col, game.worm_row, c + 12, COPY_PUT);
-            game.score += std::uint32_t((c - 3) * 100);
+            // Each object past EMPTY_SPACE is worth one hundred more, and shows its award image.
+            const int hundreds = c - EMPTY_SPACE;
+            draw_cell(game.worm_col, game.worm_row, AWARD_IMAGE_BASE + hundreds, COPY_PUT);
+            game.score += std::uint32_t(hundreds * 100);
             show_score();
         }
         draw_countdown_bar(std::min(n, BAR_FULL_STEPS) * BAR_STEP_PIXELS + PAUSE_BAR_LEFT);

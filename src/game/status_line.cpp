@@ -17,7 +17,6 @@ constexpr char STATUS_LABELS[] =
     "SCORE          LEVEL       FORCEFIELD       WORMS              Ctrl-Alt to Quit";
 constexpr int LABELS_X = 2;
 constexpr int STATUS_TOP = 1;
-constexpr int STATUS_BOTTOM = 8;
 constexpr int VALUE_COLOUR = 1;
 
 // A value's place: left edge, the least it erases, and the most it may erase before the next label.

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "platform/backend.h"
 #include "platform/failure_report.h"
 #include "platform/input_watch.h"
 

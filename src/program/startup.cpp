@@ -1,5 +1,5 @@
-#include "program/startup.h"
-
+// The program's start: command line, adapter choice, loading, title, menu loop, closing screen.
+// Its entry, kelvox_main, is declared in platform/process.h.
 #include <cstdint>
 
 #include "base/globals.h"
@@ -10,28 +10,11 @@
 #include "platform/graphics.h"
 #include "platform/process.h"
 #include "platform/textscreen.h"
+#include "program/command_line.h"
 #include "program/menu.h"
 #include "screens/screens.h"
 
 namespace {
-
-constexpr int EXIT_NO_ADAPTER = 1;
-constexpr std::int16_t ADAPTER_AUTOMATIC = -1;
-
-// Whole-word comparison, ignoring the case of ASCII letters only.
-bool same_word(const std::string& word, const char* upper) {
-    std::size_t i = 0;
-    for (; upper[i] != '\0'; ++i) {
-        if (i >= word.size())
-            return false;
-        char ch = word[i];
-        if (ch >= 'a' && ch <= 'z')
-            ch = static_cast<char>(ch - 'a' + 'A');
-        if (ch != upper[i])
-            return false;
-    }
-    return i == word.size();
-}
 
 // Registers the profile's driver and opens the library in its mode; true on success.
 bool open_graphics(const DisplayProfile& tried) {
@@ -45,7 +28,7 @@ bool open_graphics(const DisplayProfile& tried) {
 
 [[noreturn]] void no_adapter(const char* message) {
     dos::printf("%s\r\n", message);
-    dos::exit(EXIT_NO_ADAPTER);
+    dos::exit(pc::EXIT_NO_DEVICE);
 }
 
 void choose_adapter() {
@@ -68,17 +51,6 @@ void choose_adapter() {
 }
 
 } // namespace
-
-void read_command_words(const std::vector<std::string>& words) {
-    for (auto word = words.rbegin(); word != words.rend(); ++word) {
-        if (same_word(*word, "QUIET"))
-            sound_on = 0;
-        else if (same_word(*word, "EGA"))
-            adapter = ADAPTER_EGA;
-        else if (same_word(*word, "CGA"))
-            adapter = ADAPTER_CGA;
-    }
-}
 
 int kelvox_main(const std::vector<std::string>& words) {
     try {

@@ -1,7 +1,7 @@
 // The instructions pages on the graphics screen: EGA in two pages, CGA in three.
 #include "base/board.h"
 #include "base/globals.h"
-#include "files/shape_file.h"
+#include "base/shapes.h"
 #include "input/waits.h"
 #include "platform/graphics.h"
 #include "screens/screens.h"
@@ -147,10 +147,6 @@ constexpr EgaObjectText EGA_OBJECT_TEXTS[] = {
 
 constexpr int KIND_COUNT = BARREN_AREA + 1;
 
-bool on_cga() {
-    return adapter == ADAPTER_CGA;
-}
-
 int line_y(int line) {
     return line * profile.text_line_pitch;
 }
@@ -167,7 +163,7 @@ void draw_cga_object_page() {
     setcolor(CGA_OBJECT_COLOUR);
     outtextxy(LEFT_X, 0, CGA_OBJECT_HEADING);
     for (int kind = 0; kind < KIND_COUNT; ++kind)
-        putimage(CGA_IMAGE_X, CGA_IMAGE_TOP + CGA_IMAGE_STEP * kind, ShapeTable[kind], COPY_PUT);
+        putimage(CGA_IMAGE_X, CGA_IMAGE_TOP + CGA_IMAGE_STEP * kind, shape_table[kind], COPY_PUT);
     for (int kind = 0; kind < KIND_COUNT; ++kind)
         outtextxy(CGA_TEXT_X, line_y(kind + 1), CGA_OBJECT_TEXTS[kind]);
 }
@@ -179,7 +175,7 @@ void draw_ega_object_page() {
     for (int kind = 0; kind < KIND_COUNT; ++kind) {
         const int column = kind / EGA_OBJECTS_PER_COLUMN;
         const int row = kind % EGA_OBJECTS_PER_COLUMN;
-        putimage(EGA_IMAGE_X[column], EGA_IMAGE_TOP + EGA_IMAGE_STEP * row, ShapeTable[kind],
+        putimage(EGA_IMAGE_X[column], EGA_IMAGE_TOP + EGA_IMAGE_STEP * row, shape_table[kind],
                  COPY_PUT);
     }
     for (int kind = 0; kind < KIND_COUNT; ++kind) {

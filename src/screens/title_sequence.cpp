@@ -92,10 +92,6 @@ constexpr NoticeLine NOTICE_LINES[] = {
     {"Upper Wormsby, KV 01987", 2, 226, 328, 189},
 };
 
-bool on_cga() {
-    return adapter == ADAPTER_CGA;
-}
-
 void draw(const Placed& placed, const char* text) {
     setcolor(placed.colour);
     settextstyle(DEFAULT_FONT, HORIZ_DIR, placed.size);

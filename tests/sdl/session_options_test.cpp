@@ -34,6 +34,11 @@ TEST(SessionOptions, RecordOrReplayThenTheWords) {
          "",
          {},
          "--record and --replay do not go together"},
+        {{"--replay", "b", "--record", "a"},
+         "",
+         "",
+         {},
+         "--record and --replay do not go together"},
     };
     for (const OptionsCase& c : cases) {
         std::string shown;

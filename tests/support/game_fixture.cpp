@@ -59,7 +59,7 @@ std::vector<int> heard(const std::vector<int>& requested_hz) {
 void load_coded_shapes() {
     for (int k = 0; k < SHAPE_COUNT; ++k) {
         std::uint8_t* buffer = shape_buffers + k * SHAPE_BUFFER_BYTES;
-        ShapeTable[k] = std::span<const std::uint8_t>(buffer, SHAPE_BUFFER_BYTES);
+        shape_table[k] = std::span<const std::uint8_t>(buffer, SHAPE_BUFFER_BYTES);
         make_coded_image(k, buffer);
     }
 }

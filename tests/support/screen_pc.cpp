@@ -15,7 +15,7 @@ namespace screentest {
 
 ScreenPc::ScreenPc(pc::Adapter adapter_kind) {
     test::reset_emulated_pc(&backend);
-    reset_program_flags();
+    program_flags = {};
     at_ms(RUN_LIMIT_MS, [] { throw pc::ProgramExit{99}; });
 
     const bool cga = adapter_kind == pc::Adapter::CGA;
@@ -38,7 +38,7 @@ ScreenPc::ScreenPc(pc::Adapter adapter_kind) {
         std::uint8_t* slot = shape_buffers + kind * SHAPE_BUFFER_BYTES;
         std::fill(slot, slot + SHAPE_BUFFER_BYTES, std::uint8_t{0});
         std::copy(image.begin(), image.end(), slot);
-        ShapeTable[kind] = std::span<const std::uint8_t>(slot, SHAPE_BUFFER_BYTES);
+        shape_table[kind] = std::span<const std::uint8_t>(slot, SHAPE_BUFFER_BYTES);
     }
 }
 

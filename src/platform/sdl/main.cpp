@@ -31,9 +31,6 @@
 
 namespace {
 
-// Status for a faulty command line or recording, and for a replay that leaves its recording.
-constexpr int BAD_START_STATUS = 2;
-
 // The session's options and, for a replay, its recording; false after one line on standard
 // error.
 bool start_session(int argc, char** argv, sdl::SessionOptions& options,
@@ -54,7 +51,7 @@ bool start_session(int argc, char** argv, sdl::SessionOptions& options,
     }
     try {
         replay =
-            std::make_unique<pc::RecordingReplay>(pc::parse_script(text.str()), BAD_START_STATUS);
+            std::make_unique<pc::RecordingReplay>(pc::parse_script(text.str()), pc::EXIT_USAGE);
     } catch (const pc::ScriptError& error) {
         std::fprintf(stderr, "kelvox: %s: %s\n", options.replay_path.c_str(), error.what());
         return false;
@@ -189,23 +186,23 @@ int main(int argc, char** argv) {
     sdl::SessionOptions session;
     std::unique_ptr<pc::RecordingReplay> replay;
     if (!start_session(argc, argv, session, replay)) {
-        return BAD_START_STATUS;
+        return pc::EXIT_USAGE;
     }
     const std::vector<std::string>& words = session.words;
-    if (const std::optional<int> answered = kelvox_command_line(words)) {
+    if (const std::optional<int> answered =
+            kelvox_command_line(words, sdl::SHOWN_SESSION_OPTIONS)) {
         return *answered;
     }
     pc::InputRecorder recorder;
     if (!session.record_path.empty()) {
         if (!recorder.open(session.record_path, sdl::recording_header(KELVOX_VERSION, session))) {
             std::fprintf(stderr, "kelvox: cannot write %s\n", session.record_path.c_str());
-            return BAD_START_STATUS;
+            return pc::EXIT_USAGE;
         }
         pc::watch_input(&recorder);
     }
     SDL_Init(SDL_INIT_EVENTS);
-    constexpr int EXIT_NO_DISPLAY = 1;
-    int status = EXIT_NO_DISPLAY;
+    int status = pc::EXIT_NO_DEVICE;
     if (!open_real_video()) {
         report_no_display();
         SDL_Quit();

@@ -3,9 +3,6 @@
 namespace sdl {
 namespace {
 
-const std::string RECORD = "--record";
-const std::string REPLAY = "--replay";
-
 // A word as the command line would take it back: quoted when it holds a blank or a quote.
 std::string shown_word(const std::string& word) {
     if (!word.empty() && word.find_first_of(" \t\"'\\#") == std::string::npos) {
@@ -21,12 +18,24 @@ std::string shown_word(const std::string& word) {
     return quoted + "\"";
 }
 
+// Appended piece by piece: a temporary string joined to a literal by + makes GCC 12's optimiser
+// warn of overlapping copies (-Wrestrict) that cannot happen.
 std::string shown_words(const std::vector<std::string>& words) {
     std::string text;
     for (const std::string& word : words) {
-        text += " " + shown_word(word);
+        text += ' ';
+        text += shown_word(word);
     }
     return text;
+}
+
+const SessionOption* session_option(const std::string& arg) {
+    for (const SessionOption& option : SESSION_OPTIONS) {
+        if (arg == option.shown.name) {
+            return &option;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -34,19 +43,30 @@ std::string shown_words(const std::vector<std::string>& words) {
 std::optional<std::string> read_session_options(const std::vector<std::string>& args,
                                                 SessionOptions& options) {
     std::size_t i = 0;
-    while (i < args.size() && (args[i] == RECORD || args[i] == REPLAY)) {
+    for (; i < args.size(); i += 2) {
+        const SessionOption* option = session_option(args[i]);
+        if (option == nullptr) {
+            break;
+        }
         if (i + 1 == args.size()) {
             return args[i] + " needs a file";
         }
-        std::string& path = args[i] == RECORD ? options.record_path : options.replay_path;
+        std::string& path = options.*option->path;
         if (!path.empty()) {
             return args[i] + " given twice";
         }
         path = args[i + 1];
-        i += 2;
     }
-    if (!options.record_path.empty() && !options.replay_path.empty()) {
-        return "--record and --replay do not go together";
+    std::string given;
+    int given_count = 0;
+    for (const SessionOption& option : SESSION_OPTIONS) {
+        if (!(options.*option.path).empty()) {
+            given += given_count++ == 0 ? "" : " and ";
+            given += option.shown.name;
+        }
+    }
+    if (given_count > 1) {
+        return given + " do not go together";
     }
     options.words.assign(args.begin() + std::ptrdiff_t(i), args.end());
     return std::nullopt;

@@ -11,6 +11,7 @@
 #include "platform/input_watch.h"
 #include "platform/keyboard.h"
 #include "platform/png_writer.h"
+#include "platform/process.h"
 #include "platform/script_keys.h"
 #include "platform/textscreen.h"
 
@@ -57,7 +58,7 @@ void SimBackend::poll_input() {
     if (pc::now_ns() >= limit_ns_) {
         std::fprintf(stderr, "kelvox-sim: %llu seconds of virtual time have passed\n",
                      static_cast<unsigned long long>(limit_ns_ / NS_PER_SECOND));
-        throw pc::ProgramExit{STATUS_TIME_LIMIT};
+        throw pc::ProgramExit{pc::EXIT_TIME_LIMIT};
     }
     run_due_commands();
     throw_if_closed();
@@ -250,12 +251,12 @@ pc::Nanoseconds SimBackend::next_script_time() const {
 
 void SimBackend::fail(const pc::ScriptLine& line, const std::string& message) const {
     std::fprintf(stderr, "kelvox-sim: %s\n", pc::ScriptError(line.line, message).what());
-    throw pc::ProgramExit{STATUS_SCRIPT_FAILED};
+    throw pc::ProgramExit{pc::EXIT_SCRIPT_FAILED};
 }
 
 void SimBackend::throw_if_closed() const {
     if (closed_)
-        throw pc::ProgramExit{0};
+        throw pc::ProgramExit{pc::EXIT_DONE};
 }
 
 } // namespace sim

@@ -14,9 +14,6 @@
 
 namespace sim {
 
-// Exit statuses of the simulator itself.
-constexpr int STATUS_TIME_LIMIT = 124;
-constexpr int STATUS_SCRIPT_FAILED = 125;
 constexpr std::uint64_t DEFAULT_MAX_SECONDS = 36000;
 // Virtual time between the keystrokes of a typed line.
 constexpr pc::Nanoseconds TYPE_KEY_GAP_NS = 50 * pc::NS_PER_MS;

@@ -1,11 +1,9 @@
-// What the Top Forty's file code shares between its bytes and its disk: the vacant entry.
+// The Top Forty's vacant entry, which the file's bytes and its disk share.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 
-constexpr std::size_t TOP_FORTY_ENTRY_BYTES = 30;
 // A vacant entry as the file is first created, and its name as the reading gives it back.
 constexpr const char* TOP_FORTY_VACANT_FIELD = "Vacant              ";
 constexpr const char* TOP_FORTY_VACANT_NAME = "Vacant";

@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "sim/simulation.h"
+#include "platform/process.h"
+#include "simulator/simulation.h"
 
 namespace {
 
@@ -15,13 +16,13 @@ constexpr const char* USAGE = "usage: kelvox-sim [--script FILE] [--trace FILE] 
 
 int usage_error(const std::string& message) {
     std::fprintf(stderr, "kelvox-sim: %s\n%s", message.c_str(), USAGE);
-    return sim::STATUS_SCRIPT_FAILED;
+    return pc::EXIT_SCRIPT_FAILED;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    sim::SimulationOptions options;
+    simulator::SimulationOptions options;
     std::string script_path;
     int i = 1;
     for (; i < argc; ++i) {
@@ -60,5 +61,5 @@ int main(int argc, char** argv) {
         text << in.rdbuf();
         options.script = text.str();
     }
-    return sim::run_simulation(options);
+    return simulator::run_simulation(options);
 }

@@ -8,13 +8,13 @@
 
 #include "platform/sim/sim_backend.h"
 
-namespace sim {
+namespace simulator {
 
 struct SimulationOptions {
     std::string script;       // the script's text
     std::string trace_path;   // empty: no trace
     std::string speaker_path; // empty: no speaker log
-    std::uint64_t max_seconds = DEFAULT_MAX_SECONDS;
+    std::uint64_t max_seconds = sim::DEFAULT_MAX_SECONDS;
     std::vector<std::string> words; // the program's command line
     // Called at the end of every tick of a game, before the script's commands due then: a bot
     // may read the board and push keys.
@@ -28,4 +28,4 @@ void power_on();
 // faulty script, with a message on standard error).
 int run_simulation(const SimulationOptions& options);
 
-} // namespace sim
+} // namespace simulator

@@ -1,4 +1,4 @@
-#include "sim/simulation.h"
+#include "simulator/simulation.h"
 
 #include <cstdio>
 #include <fstream>
@@ -6,21 +6,15 @@
 #include <stdexcept>
 
 #include "base/globals.h"
-#include "platform/clock.h"
-#include "platform/gameport.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
 #include "platform/power_on.h"
 #include "platform/process.h"
-#include "platform/speaker.h"
-#include "platform/textscreen.h"
-#include "sim/trace.h"
+#include "simulator/trace.h"
 
-namespace sim {
+namespace simulator {
 
 void power_on() {
     pc::power_on();
-    reset_program_flags();
+    program_flags = {};
 }
 
 namespace {
@@ -46,11 +40,11 @@ int run_simulation(const SimulationOptions& options) {
         speaker = open_output(options.speaker_path);
     } catch (const std::runtime_error& error) {
         std::fprintf(stderr, "kelvox-sim: %s\n", error.what());
-        return STATUS_SCRIPT_FAILED;
+        return pc::EXIT_SCRIPT_FAILED;
     }
 
     power_on();
-    SimBackend backend(std::move(script), options.max_seconds, speaker.get());
+    sim::SimBackend backend(std::move(script), options.max_seconds, speaker.get());
     pc::install_backend(&backend);
     watch_games(backend, trace.get(), options.after_tick);
     int status = 0;
@@ -66,4 +60,4 @@ int run_simulation(const SimulationOptions& options) {
     return status;
 }
 
-} // namespace sim
+} // namespace simulator

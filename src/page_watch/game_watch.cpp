@@ -1,6 +1,6 @@
 // What the page's test hook sees of the games: how many started, the ticks of the present one,
 // where the worm is and heads, and the keyboard's shift state (the Shift keys are the game's
-// buttons). Attached only when the page asks for it.
+// buttons). Counted from when the page asks for it.
 #include <string>
 
 #include "base/board.h"
@@ -9,30 +9,20 @@
 
 namespace {
 
-long games = 0;
-long ticks = 0;
 std::string state;
-
-void on_game_event(GameEvent event, unsigned) {
-    if (event == GameEvent::STARTED) {
-        ++games;
-        ticks = 0;
-    } else {
-        ++ticks;
-    }
-}
 
 } // namespace
 
 extern "C" {
 
 void web_watch_games() {
-    game_hook = on_game_event;
+    game_count = {};
 }
 
 // The games seen so far as one JSON object; valid until the next call.
 const char* web_game_state() {
-    state = "{\"games\":" + std::to_string(games) + ",\"ticks\":" + std::to_string(ticks) +
+    state = "{\"games\":" + std::to_string(game_count.games) +
+            ",\"ticks\":" + std::to_string(game_count.ticks) +
             ",\"col\":" + std::to_string(game.worm_col) +
             ",\"row\":" + std::to_string(game.worm_row) + ",\"dx\":" + std::to_string(game.dir_x) +
             ",\"dy\":" + std::to_string(game.dir_y) +

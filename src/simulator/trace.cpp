@@ -1,4 +1,4 @@
-#include "sim/trace.h"
+#include "simulator/trace.h"
 
 #include <charconv>
 #include <iterator>
@@ -9,15 +9,13 @@
 #include "base/globals.h"
 #include "game/game_hook.h"
 
-namespace sim {
+namespace simulator {
 
 namespace {
 
-SimBackend* watched_backend = nullptr;
+sim::SimBackend* watched_backend = nullptr;
 std::ostream* trace = nullptr;
 std::function<void(long tick)> tick_observer;
-long games = 0;
-long ticks = 0;
 
 // The board's cells as hex digits, row by row, after what line already holds.
 void append_board_hex(std::string& line) {
@@ -40,7 +38,7 @@ void append_field(std::string& line, const char* name, long long value) {
 }
 
 void write_game_line(unsigned seed) {
-    *trace << "{\"game\":" << games << ",\"seed\":" << seed << ",\"adapter\":" << adapter
+    *trace << "{\"game\":" << game_count.games << ",\"seed\":" << seed << ",\"adapter\":" << adapter
            << ",\"sound\":" << sound_on << "}\n";
 }
 
@@ -49,7 +47,7 @@ void write_tick_line() {
     static std::string line;
     line.clear();
     const std::pair<const char*, long long> fields[] = {
-        {"{\"tick\":", ticks},
+        {"{\"tick\":", game_count.ticks},
         {",\"level\":", game.level},
         {",\"level_in_cycle\":", game.level_in_cycle},
         {",\"score\":", game.score},
@@ -73,31 +71,29 @@ void write_tick_line() {
 
 void on_game_event(GameEvent event, unsigned seed) {
     if (event == GameEvent::STARTED) {
-        ++games;
-        ticks = 0;
         if (trace)
             write_game_line(seed);
         watched_backend->count_changed();
         return;
     }
-    ++ticks;
     if (trace)
         write_tick_line();
     if (tick_observer)
-        tick_observer(ticks);
+        tick_observer(game_count.ticks);
     watched_backend->count_changed();
 }
 
 } // namespace
 
-void watch_games(SimBackend& backend, std::ostream* trace_out,
+void watch_games(sim::SimBackend& backend, std::ostream* trace_out,
                  std::function<void(long tick)> after_tick) {
     watched_backend = &backend;
     trace = trace_out;
     tick_observer = std::move(after_tick);
-    games = 0;
-    ticks = 0;
-    backend.watch_count([] { return SimBackend::GameCount{games, ticks}; });
+    game_count = {};
+    backend.watch_count([] {
+        return sim::SimBackend::GameCount{game_count.games, game_count.ticks};
+    });
     game_hook = on_game_event;
 }
 
@@ -110,4 +106,4 @@ void stop_watching_games() {
     tick_observer = nullptr;
 }
 
-} // namespace sim
+} // namespace simulator

@@ -6,13 +6,13 @@
 
 #include "platform/sim/sim_backend.h"
 
-namespace sim {
+namespace simulator {
 
 // Attaches the game hook: every game start and tick end reaches backend, and a trace line goes
 // to trace_out when it is given; after_tick, when set, sees each tick end before backend does.
-void watch_games(SimBackend& backend, std::ostream* trace_out,
+void watch_games(sim::SimBackend& backend, std::ostream* trace_out,
                  std::function<void(long tick)> after_tick = {});
 // Detaches it.
 void stop_watching_games();
 
-} // namespace sim
+} // namespace simulator
