@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         play(lines);
     } catch (const pc::ProgramExit& exit) {
-        if (exit.status != pc::REPLAY_CLOSED_STATUS && exit.status != LEFT_STATUS)
+        if (exit.status != pc::EXIT_DONE && exit.status != LEFT_STATUS)
             std::abort();
     }
     pc::install_backend(nullptr);

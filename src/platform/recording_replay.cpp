@@ -69,7 +69,7 @@ void RecordingReplay::deliver_due_lines() {
             break;
         case Command::CLOSE:
             ++next_;
-            throw ProgramExit{REPLAY_CLOSED_STATUS};
+            throw ProgramExit{EXIT_DONE};
         default:
             break; // shot
         }

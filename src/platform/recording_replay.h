@@ -8,12 +8,10 @@
 
 #include "platform/gameport.h"
 #include "platform/input_source.h"
+#include "platform/process.h"
 #include "platform/script.h"
 
 namespace pc {
-
-// Status of a program whose recording ends with its close, as the window's close ends it.
-constexpr int REPLAY_CLOSED_STATUS = 0;
 
 class RecordingReplay final : public InputSource {
   public:
@@ -23,8 +21,8 @@ class RecordingReplay final : public InputSource {
     RecordingReplay(std::vector<ScriptLine> lines, int left_status);
 
     // Delivers every event whose moment has come; `shot` lines are the simulator's to take. A
-    // `close` ends the program with REPLAY_CLOSED_STATUS; a run that has passed an `at` ends
-    // with left_status after one line on standard error.
+    // `close` ends the program with EXIT_DONE, as the window's close does; a run that has passed an
+    // `at` ends with left_status after one line on standard error.
     void drain_into_pc() override;
 
   private:

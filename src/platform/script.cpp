@@ -271,11 +271,19 @@ AtState at_state(const ScriptLine& at, Nanoseconds now, std::uint64_t looks) {
 }
 
 std::string at_passed(const ScriptLine& at, Nanoseconds now, std::uint64_t looks) {
-    std::string what = "at " + std::to_string(at.at_ns);
-    if (at.look != 0)
-        what += " " + std::to_string(at.look);
-    return what + ": the run has passed it (emulated time " + std::to_string(now) + " ns, look " +
-           std::to_string(looks) + ")";
+    // Appended piece by piece: joining a literal to a temporary trips GCC 12's -Wrestrict.
+    std::string what = "at ";
+    what += std::to_string(at.at_ns);
+    if (at.look != 0) {
+        what += ' ';
+        what += std::to_string(at.look);
+    }
+    what += ": the run has passed it (emulated time ";
+    what += std::to_string(now);
+    what += " ns, look ";
+    what += std::to_string(looks);
+    what += ')';
+    return what;
 }
 
 JoystickState joystick_after(const JoystickState& before, const ScriptLine& line) {

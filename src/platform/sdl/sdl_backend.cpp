@@ -51,7 +51,7 @@ void SdlBackend::end_if_closed() {
     if (close_requested_ && !exit_thrown_) {
         exit_thrown_ = true;
         pc::note_input({.kind = pc::InputEvent::Kind::CLOSE});
-        throw pc::ProgramExit{CLOSED_WINDOW_STATUS};
+        throw pc::ProgramExit{pc::EXIT_DONE};
     }
 }
 

@@ -22,9 +22,6 @@ class AudioOutput;
 class CaptureRoom;
 class FrameMailbox;
 
-// Status of a program ended by closing its window.
-constexpr int CLOSED_WINDOW_STATUS = 0;
-
 // Host monotonic time in nanoseconds.
 std::int64_t host_now_ns();
 
