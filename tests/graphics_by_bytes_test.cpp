@@ -181,6 +181,57 @@ TEST_F(GraphicsByBytes, EveryShapeImageAtEveryCellAndOffTheBoardInEveryOp) {
     }
 }
 
+TEST_F(GraphicsByBytes, ImageRunsAsPutimageCopiesFromLeftToRight) {
+    struct Run {
+        int left;
+        int top_offset; // from the board's top
+        int count;
+        int extra_step; // step less the image's width; below 0 the copies overlap
+    };
+    const Run runs[] = {
+        {BOARD_LEFT, 0, BOARD_COLS, 0},
+        {BOARD_LEFT + 5 * CELL_WIDTH, 17, 7, 0},
+        {BOARD_LEFT, 40, 1, 0},
+        {-40, 60, 5, 0},
+        {600, 80, 4, 0},
+        {-9000, 90, 400, 0},
+        {3, -30, 30, 0},
+        {0, 1000, 30, 0},
+        {BOARD_LEFT, 100, BOARD_COLS, 3},
+        {-5, 120, 40, 9},
+        {BOARD_LEFT, 140, BOARD_COLS, -1},
+        {7, 160, 3, -20},
+    };
+    for (const Adapter& adapter : ADAPTERS) {
+        auto images = shape_images(adapter);
+        start(adapter);
+        const int screen = pc::graphics_height();
+        for (std::size_t k : {std::size_t(EMPTY_SPACE), std::size_t(BARREN_AREA), std::size_t(0)}) {
+            std::vector<std::uint8_t>& image = images[k];
+            const int width = int(image[0] | image[1] << 8) + 1;
+            for (const Run& run : runs) {
+                const int top = run.top_offset >= 1000 ? screen - 3
+                                                       : adapter.profile.board_top + run.top_offset;
+                const int step = width + run.extra_step;
+                use_page(int(k) % adapter.pages);
+                pc::put_image_run(run.left, top, image, run.count, step);
+                for (int c = 0; c < run.count; ++c)
+                    ref().put_image(run.left + c * step, top, image, COPY_PUT);
+                ASSERT_TRUE(same_pages())
+                    << adapter.name << " image " << k << " run of " << run.count << " from "
+                    << run.left << "," << top << " step " << step;
+            }
+            // The same buffer with other bytes is composed again.
+            for (std::size_t b = 4; b < image.size(); ++b)
+                image[b] = std::uint8_t(image[b] ^ scatter(int(b), 0, int(k)));
+            pc::put_image_run(BOARD_LEFT, adapter.profile.board_top, image, BOARD_COLS, width);
+            for (int c = 0; c < BOARD_COLS; ++c)
+                ref().put_image(BOARD_LEFT + c * width, adapter.profile.board_top, image, COPY_PUT);
+            ASSERT_TRUE(same_pages()) << adapter.name << " image " << k << " changed";
+        }
+    }
+}
+
 TEST_F(GraphicsByBytes, ImagesOfAnyWidthAndShortBuffers) {
     struct Case {
         int width;

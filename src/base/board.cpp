@@ -51,3 +51,7 @@ int cell_y(int row) {
 void draw_cell(int col, int row, int image, int op) {
     putimage(cell_x(col), cell_y(row), ShapeTable[image], op);
 }
+
+void draw_cell_run(int col, int row, int count, int image) {
+    pc::put_image_run(cell_x(col), cell_y(row), ShapeTable[image], count, CELL_WIDTH);
+}

@@ -70,3 +70,5 @@ int cell_x(int col);
 int cell_y(int row);
 // putimage of ShapeTable[image] at the cell's top-left corner.
 void draw_cell(int col, int row, int image, int op);
+// draw_cell with COPY_PUT of the same image at count cells from col along the row.
+void draw_cell_run(int col, int row, int count, int image);

@@ -19,18 +19,28 @@ void set_cell(int col, int row, CellKind kind, int image) {
 
 void wipe_board(int with_sound) {
     const int rows = profile.board_rows;
+    // Nothing here waits or looks: only the last row's score can be seen.
+    ScoreDrawing score;
     for (int row = 0; row < rows; ++row) {
-        for (int col = 0; col < BOARD_COLS; ++col) {
-            if (board.at(col, row) < BARREN_AREA) {
-                set_cell(col, row, EMPTY_SPACE, EMPTY_SPACE);
+        // Each run of cells to wipe is drawn at once, left to right as cell by cell.
+        for (int col = 0; col < BOARD_COLS;) {
+            if (board.at(col, row) >= BARREN_AREA) {
+                ++col;
+                continue;
+            }
+            const int first = col;
+            for (; col < BOARD_COLS && board.at(col, row) < BARREN_AREA; ++col) {
+                board.at(col, row) = EMPTY_SPACE;
                 if (with_sound != 0)
                     sound_if_on(2 * row * rows + 2 * col + 100);
             }
+            draw_cell_run(first, row, col - first, EMPTY_SPACE);
         }
         if (with_sound != 0)
             game.score += std::uint32_t(game.level);
-        show_score();
+        score.changed();
     }
+    score.finish();
     nosound();
 }
 

@@ -35,10 +35,19 @@ constexpr StatusField WORMS_FIELD{400, 416, 416};
 // One buffer for every field's digits, wide enough for any 32-bit value.
 char status_text[16];
 
+void format_score() {
+    // Signed, as the original printed it; only a score past 2^31 would show it.
+    std::snprintf(status_text, sizeof status_text, "%ld", long(std::int32_t(game.score)));
+}
+
+// The right edge of what drawing the field's text erases or draws.
+int text_right(const StatusField& field) {
+    return field.left + int(std::strlen(status_text)) * pc::FONT_WIDTH - 1;
+}
+
 void draw_field(const StatusField& field) {
     // Long numbers are erased as far as they reach, so no digit is drawn over a stale one.
-    const int text_right = field.left + int(std::strlen(status_text)) * pc::FONT_WIDTH - 1;
-    const int right = std::clamp(text_right, field.erase_right, field.widest_right);
+    const int right = std::clamp(text_right(field), field.erase_right, field.widest_right);
     setfillstyle(SOLID_FILL, profile.status_bar_colour);
     bar(field.left, STATUS_TOP, right, STATUS_BOTTOM);
     setcolor(VALUE_COLOUR);
@@ -52,9 +61,26 @@ void show_status_labels() {
 }
 
 void show_score() {
-    // Signed, as the original printed it; only a score past 2^31 would show it.
-    std::snprintf(status_text, sizeof status_text, "%ld", long(std::int32_t(game.score)));
+    format_score();
     draw_field(SCORE_FIELD);
+}
+
+void ScoreDrawing::changed() {
+    format_score();
+    // Any later drawing of the field erases up to erase_right at least.
+    if (draw_every_change || text_right(SCORE_FIELD) > SCORE_FIELD.erase_right) {
+        draw_field(SCORE_FIELD);
+        pending_ = false;
+        return;
+    }
+    pending_ = true;
+}
+
+void ScoreDrawing::finish() {
+    if (!pending_)
+        return;
+    pending_ = false;
+    show_score();
 }
 
 void show_level() {

@@ -4,6 +4,25 @@
 // The labels of the four fields and the quit reminder, in the colour already set.
 void show_status_labels();
 void show_score();
+
+// Set, every change of the score is drawn where it happens, even where a later drawing covers it
+// before any wait or look: the way to check that the drawings left out show nothing.
+inline bool draw_every_change = false;
+
+// The score through a stretch of changes with no wait or look between them: each change noted,
+// the last drawn by finish. A change whose drawing reaches past
+// what any drawing of the field erases is drawn at once, in order, as it is not covered.
+class ScoreDrawing {
+  public:
+    ScoreDrawing() = default;
+    ScoreDrawing(const ScoreDrawing&) = delete;
+    ScoreDrawing& operator=(const ScoreDrawing&) = delete;
+    void changed();
+    void finish();
+
+  private:
+    bool pending_ = false;
+};
 void show_level();
 void show_forcefields();
 void show_worms();
