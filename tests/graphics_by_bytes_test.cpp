@@ -181,12 +181,13 @@ TEST_F(GraphicsByBytes, EveryShapeImageAtEveryCellAndOffTheBoardInEveryOp) {
     }
 }
 
-TEST_F(GraphicsByBytes, ImageRunsAsPutimageCopiesFromLeftToRight) {
+TEST_F(GraphicsByBytes, ImageCopiesAsPutimageCallsFromLeftToRight) {
     struct Run {
         int left;
         int top_offset; // from the board's top
         int count;
         int extra_step; // step less the image's width; below 0 the copies overlap
+        std::uint64_t mask = ~std::uint64_t{0}; // of the copies, those drawn
     };
     const Run runs[] = {
         {BOARD_LEFT, 0, BOARD_COLS, 0},
@@ -194,7 +195,7 @@ TEST_F(GraphicsByBytes, ImageRunsAsPutimageCopiesFromLeftToRight) {
         {BOARD_LEFT, 40, 1, 0},
         {-40, 60, 5, 0},
         {600, 80, 4, 0},
-        {-9000, 90, 400, 0},
+        {-1000, 90, 64, 0},
         {3, -30, 30, 0},
         {0, 1000, 30, 0},
         {BOARD_LEFT, 100, BOARD_COLS, 3},
@@ -214,9 +215,13 @@ TEST_F(GraphicsByBytes, ImageRunsAsPutimageCopiesFromLeftToRight) {
                                                        : adapter.profile.board_top + run.top_offset;
                 const int step = width + run.extra_step;
                 use_page(int(k) % adapter.pages);
-                pc::put_image_run(run.left, top, image, run.count, step);
-                for (int c = 0; c < run.count; ++c)
-                    ref().put_image(run.left + c * step, top, image, COPY_PUT);
+                const std::uint64_t which =
+                    run.count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << run.count) - 1;
+                pc::put_image_copies(run.left, top, image, step, which & run.mask);
+                for (int c = 0; c < std::min(run.count, 64); ++c) {
+                    if (((run.mask >> c) & 1U) != 0)
+                        ref().put_image(run.left + c * step, top, image, COPY_PUT);
+                }
                 ASSERT_TRUE(same_pages())
                     << adapter.name << " image " << k << " run of " << run.count << " from "
                     << run.left << "," << top << " step " << step;
@@ -224,7 +229,8 @@ TEST_F(GraphicsByBytes, ImageRunsAsPutimageCopiesFromLeftToRight) {
             // The same buffer with other bytes is composed again.
             for (std::size_t b = 4; b < image.size(); ++b)
                 image[b] = std::uint8_t(image[b] ^ scatter(int(b), 0, int(k)));
-            pc::put_image_run(BOARD_LEFT, adapter.profile.board_top, image, BOARD_COLS, width);
+            pc::put_image_copies(BOARD_LEFT, adapter.profile.board_top, image, width,
+                                 (std::uint64_t{1} << BOARD_COLS) - 1);
             for (int c = 0; c < BOARD_COLS; ++c)
                 ref().put_image(BOARD_LEFT + c * width, adapter.profile.board_top, image, COPY_PUT);
             ASSERT_TRUE(same_pages()) << adapter.name << " image " << k << " changed";

@@ -52,6 +52,6 @@ void draw_cell(int col, int row, int image, int op) {
     putimage(cell_x(col), cell_y(row), ShapeTable[image], op);
 }
 
-void draw_cell_run(int col, int row, int count, int image) {
-    pc::put_image_run(cell_x(col), cell_y(row), ShapeTable[image], count, CELL_WIDTH);
+void draw_cells_in_row(int row, std::uint32_t cols, int image) {
+    pc::put_image_copies(cell_x(0), cell_y(row), ShapeTable[image], CELL_WIDTH, cols);
 }

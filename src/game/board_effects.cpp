@@ -22,20 +22,17 @@ void wipe_board(int with_sound) {
     // Nothing here waits or looks: only the last row's score can be seen.
     ScoreDrawing score;
     for (int row = 0; row < rows; ++row) {
-        // Each run of cells to wipe is drawn at once, left to right as cell by cell.
-        for (int col = 0; col < BOARD_COLS;) {
-            if (board.at(col, row) >= BARREN_AREA) {
-                ++col;
-                continue;
-            }
-            const int first = col;
-            for (; col < BOARD_COLS && board.at(col, row) < BARREN_AREA; ++col) {
+        // The row's cells to wipe are drawn at once, left to right as cell by cell.
+        std::uint32_t wiped = 0;
+        for (int col = 0; col < BOARD_COLS; ++col) {
+            if (board.at(col, row) < BARREN_AREA) {
                 board.at(col, row) = EMPTY_SPACE;
+                wiped |= std::uint32_t{1} << col;
                 if (with_sound != 0)
                     sound_if_on(2 * row * rows + 2 * col + 100);
             }
-            draw_cell_run(first, row, col - first, EMPTY_SPACE);
         }
+        draw_cells_in_row(row, wiped, EMPTY_SPACE);
         if (with_sound != 0)
             game.score += std::uint32_t(game.level);
         score.changed();

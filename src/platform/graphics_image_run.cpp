@@ -1,4 +1,4 @@
-// Runs of one image side by side (a row of board cells), copied from page rows composed once.
+// Copies of one image side by side (a row of board cells), copied from page rows composed once.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -14,6 +14,9 @@ constexpr std::size_t IMAGE_HEADER_BYTES = 4;
 constexpr int BITS_PER_BYTE = 8;
 constexpr std::size_t WORD_BYTES = sizeof(std::uint64_t);
 constexpr std::size_t PLANE_WORDS = gfx::ROW_BYTES / WORD_BYTES;
+// Two words at a time, as the host's vector unit takes them.
+using Pair = std::uint64_t __attribute__((vector_size(2 * WORD_BYTES)));
+constexpr std::size_t PLANE_PAIRS = PLANE_WORDS / 2;
 
 unsigned read_word(std::span<const std::uint8_t> bytes, std::size_t at) {
     return unsigned(bytes[at]) | (unsigned(bytes[at + 1]) << 8);
@@ -82,9 +85,8 @@ void compose(std::span<const std::uint8_t> image, int step, int phase, int plane
     }
 }
 
-// The bits of the screen's row from pixel first to pixel last, in memory order word by word.
-void range_words(long first, long last, std::uint64_t* words) {
-    std::uint8_t bytes[gfx::ROW_BYTES] = {};
+// The bits of the screen's row from pixel first to pixel last added to bytes.
+void add_range(long first, long last, std::uint8_t* bytes) {
     const gfx::RowSpan span = gfx::row_span(first, last - first + 1);
     for (int k = 0; k < span.count; ++k) {
         std::uint8_t mask = 0xFF;
@@ -92,43 +94,66 @@ void range_words(long first, long last, std::uint64_t* words) {
             mask = span.first_mask;
         if (k == span.count - 1)
             mask = std::uint8_t(mask & span.last_mask);
-        bytes[span.first_byte + k] = mask;
+        bytes[span.first_byte + k] = std::uint8_t(bytes[span.first_byte + k] | mask);
     }
-    std::memcpy(words, bytes, sizeof bytes);
 }
 
 } // namespace
 
-void put_image_run(int left, int top, std::span<const std::uint8_t> image, int count, int step) {
+void put_image_copies(int left, int top, std::span<const std::uint8_t> image, int step,
+                      std::uint64_t which) {
     const gfx::State& s = gfx::state();
-    if (!s.open || image.size() < IMAGE_HEADER_BYTES || count <= 0) {
+    if (!s.open || image.size() < IMAGE_HEADER_BYTES || which == 0) {
         return;
     }
     const long width = long(read_word(image, 0)) + 1;
     if (width > step) {
-        for (int k = 0; k < count; ++k)
-            putimage(left + k * step, top, image, COPY_PUT);
+        for (int k = 0; k < 64; ++k) {
+            if (((which >> k) & 1U) != 0)
+                putimage(left + k * step, top, image, COPY_PUT);
+        }
         return;
     }
     const int phase = int(((long(left) % step) + step) % step);
     if (!composed.composed_from(image, step, phase, s.planes))
         compose(image, step, phase, s.planes);
-    const std::size_t row_words = std::size_t(s.planes) * PLANE_WORDS;
+    // The pixels of the copies asked for, run of copies by run.
+    std::uint8_t range_bytes[gfx::ROW_BYTES] = {};
+    for (int k = 0; k < 64;) {
+        if (((which >> k) & 1U) == 0) {
+            ++k;
+            continue;
+        }
+        const int first_copy = k;
+        while (k < 64 && ((which >> k) & 1U) != 0)
+            ++k;
+        add_range(long(left) + long(first_copy) * step, long(left) + long(k - 1) * step + width - 1,
+                  range_bytes);
+    }
     std::uint64_t range[PLANE_WORDS];
-    range_words(left, long(left) + long(count - 1) * step + width - 1, range);
-    std::uint64_t mask[gfx::EGA_PLANES * PLANE_WORDS];
-    for (std::size_t w = 0; w < row_words; ++w)
-        mask[w] = range[w % PLANE_WORDS] & composed.covered[w];
+    std::memcpy(range, range_bytes, sizeof range);
+    Pair mask[gfx::EGA_PLANES][PLANE_PAIRS];
+    for (int plane = 0; plane < s.planes; ++plane) {
+        const std::uint64_t* covered = composed.covered.data() + std::size_t(plane) * PLANE_WORDS;
+        for (std::size_t p = 0; p < PLANE_PAIRS; ++p)
+            mask[plane][p] =
+                Pair{range[2 * p] & covered[2 * p], range[2 * p + 1] & covered[2 * p + 1]};
+    }
+    const std::size_t row_words = std::size_t(s.planes) * PLANE_WORDS;
     const long first = std::max(0L, -long(top));
     const long end = std::min(composed.rows, long(s.height) - long(top));
     for (long r = first; r < end; ++r) {
         std::uint8_t* out = gfx::plane_row(s.active, int(long(top) + r), 0);
         const std::uint64_t* bits = composed.bits.data() + std::size_t(r) * row_words;
-        for (std::size_t w = 0; w < row_words; ++w, out += WORD_BYTES) {
-            std::uint64_t page = 0;
-            std::memcpy(&page, out, WORD_BYTES);
-            page = (page & ~mask[w]) | (bits[w] & mask[w]);
-            std::memcpy(out, &page, WORD_BYTES);
+        for (int plane = 0; plane < s.planes; ++plane) {
+            for (std::size_t p = 0; p < PLANE_PAIRS; ++p, out += sizeof(Pair), bits += 2) {
+                Pair page;
+                Pair drawn;
+                std::memcpy(&page, out, sizeof page);
+                std::memcpy(&drawn, bits, sizeof drawn);
+                page ^= (page ^ drawn) & mask[plane][p];
+                std::memcpy(out, &page, sizeof page);
+            }
         }
     }
     gfx::active_page_drawn();
