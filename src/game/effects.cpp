@@ -86,6 +86,8 @@ void lose_worm() {
 
 void descend_levels(int n) {
     head_cell() = BARREN_AREA;
+    // Nothing here waits or looks: each wipe's own drawing of the score covers this one's.
+    ScoreDrawing score;
     for (int i = 0; i < n; ++i) {
         wipe_board(1);
         ++game.level;
@@ -95,7 +97,7 @@ void descend_levels(int n) {
         if (game.forcefields < MAX_FORCEFIELDS)
             ++game.forcefields;
         ++game.pause_available;
-        show_score();
+        score.changed();
         show_level();
         show_forcefields();
         if (game.level_in_cycle >= SAFELANE_STEP_FROM)
@@ -103,6 +105,7 @@ void descend_levels(int n) {
         if (game.level_in_cycle >= SAFELANE_JUMP_FROM)
             random_safelane();
     }
+    score.finish();
     draw_head_as(BARREN_AREA);
 }
 
