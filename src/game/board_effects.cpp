@@ -18,9 +18,14 @@ void set_cell(int col, int row, CellKind kind, int image) {
 } // namespace
 
 void wipe_board(int with_sound) {
-    const int rows = profile.board_rows;
     // Nothing here waits or looks: only the last row's score can be seen.
     ScoreDrawing score;
+    wipe_board(with_sound, score);
+    score.finish();
+}
+
+void wipe_board(int with_sound, ScoreDrawing& score) {
+    const int rows = profile.board_rows;
     for (int row = 0; row < rows; ++row) {
         // The row's cells to wipe are drawn at once, left to right as cell by cell.
         std::uint32_t wiped = 0;
@@ -37,7 +42,6 @@ void wipe_board(int with_sound) {
             game.score += std::uint32_t(game.level);
         score.changed();
     }
-    score.finish();
     nosound();
 }
 

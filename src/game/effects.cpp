@@ -86,10 +86,10 @@ void lose_worm() {
 
 void descend_levels(int n) {
     head_cell() = BARREN_AREA;
-    // Nothing here waits or looks: each wipe's own drawing of the score covers this one's.
+    // Nothing here waits or looks: only the last level's score can be seen.
     ScoreDrawing score;
     for (int i = 0; i < n; ++i) {
-        wipe_board(1);
+        wipe_board(1, score);
         ++game.level;
         ++game.level_in_cycle;
         if (game.level_in_cycle == LEVELS_PER_CYCLE + 1)

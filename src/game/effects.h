@@ -1,6 +1,8 @@
 // What entering a cell does: deaths, descents, awards and the changes over the whole board.
 #pragma once
 
+class ScoreDrawing;
+
 // Acts on the kind of the cell under the head.
 void apply_cell_effect();
 
@@ -15,6 +17,8 @@ void lose_worm();
 void descend_levels(int n);
 // Every cell but BARREN_AREA back to EMPTY_SPACE; with_sound adds the rising tone and points.
 void wipe_board(int with_sound);
+// The same, its score changes noted in score for the caller to finish.
+void wipe_board(int with_sound, ScoreDrawing& score);
 // A new SAFELANE column, cleared with a flash.
 void random_safelane();
 void game_over_banner();
