@@ -65,7 +65,21 @@ void show_score() {
     draw_field(SCORE_FIELD);
 }
 
+// Scores below this are short enough for any drawing of the field to erase them.
+constexpr std::int32_t SHORT_SCORE_LIMIT = [] {
+    std::int32_t limit = 1;
+    for (int digits = (SCORE_FIELD.erase_right - SCORE_FIELD.left + 1) / pc::FONT_WIDTH; digits > 0;
+         --digits)
+        limit *= 10;
+    return limit;
+}();
+
 void ScoreDrawing::changed() {
+    const auto shown = std::int32_t(game.score);
+    if (!draw_every_change && shown >= 0 && shown < SHORT_SCORE_LIMIT) {
+        pending_ = true;
+        return;
+    }
     format_score();
     // Any later drawing of the field erases up to erase_right at least.
     if (draw_every_change || text_right(SCORE_FIELD) > SCORE_FIELD.erase_right) {
