@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/board.h"
@@ -35,9 +36,9 @@ constexpr StatusField WORMS_FIELD{400, 416, 416};
 // One buffer for every field's digits, wide enough for any 32-bit value.
 char status_text[16];
 
-void format_score() {
+void format_score(std::uint32_t score) {
     // Signed, as the original printed it; only a score past 2^31 would show it.
-    std::snprintf(status_text, sizeof status_text, "%ld", long(std::int32_t(game.score)));
+    std::snprintf(status_text, sizeof status_text, "%ld", long(std::int32_t(score)));
 }
 
 // The right edge of what drawing the field's text erases or draws.
@@ -54,6 +55,32 @@ void draw_field(const StatusField& field) {
     outtextxy(field.left, STATUS_TOP, status_text);
 }
 
+// The characters format_score gives, without formatting.
+int score_text_length(std::uint32_t score) {
+    const long shown = long(std::int32_t(score));
+    int length = shown < 0 ? 2 : 1;
+    for (unsigned long rest = static_cast<unsigned long>(std::labs(shown)); rest >= 10; rest /= 10)
+        ++length;
+    return length;
+}
+
+// The score's field as drawing that score leaves it: erased to bar_right, drawn to reach.
+struct ScoreExtent {
+    int bar_right;
+    int reach;
+};
+
+ScoreExtent score_extent(std::uint32_t score) {
+    const int text_end = SCORE_FIELD.left + score_text_length(score) * pc::FONT_WIDTH - 1;
+    const int bar_right = std::clamp(text_end, SCORE_FIELD.erase_right, SCORE_FIELD.widest_right);
+    return {bar_right, std::max(bar_right, text_end)};
+}
+
+void draw_score(std::uint32_t score) {
+    format_score(score);
+    draw_field(SCORE_FIELD);
+}
+
 } // namespace
 
 void show_status_labels() {
@@ -61,40 +88,27 @@ void show_status_labels() {
 }
 
 void show_score() {
-    format_score();
-    draw_field(SCORE_FIELD);
+    draw_score(game.score);
 }
 
 // Scores below this are short enough for any drawing of the field to erase them.
-constexpr std::int32_t SHORT_SCORE_LIMIT = [] {
-    std::int32_t limit = 1;
-    for (int digits = (SCORE_FIELD.erase_right - SCORE_FIELD.left + 1) / pc::FONT_WIDTH; digits > 0;
-         --digits)
-        limit *= 10;
-    return limit;
-}();
-
 void ScoreDrawing::changed() {
-    const auto shown = std::int32_t(game.score);
-    if (!draw_every_change && shown >= 0 && shown < SHORT_SCORE_LIMIT) {
-        pending_ = true;
+    if (draw_every_change) {
+        show_score();
         return;
     }
-    format_score();
-    // Any later drawing of the field erases up to erase_right at least.
-    if (draw_every_change || text_right(SCORE_FIELD) > SCORE_FIELD.erase_right) {
-        draw_field(SCORE_FIELD);
-        pending_ = false;
-        return;
-    }
+    // The drawing left out must lie wholly under the next one's erasing, or be drawn first.
+    if (pending_ && score_extent(pending_score_).reach > score_extent(game.score).bar_right)
+        draw_score(pending_score_);
     pending_ = true;
+    pending_score_ = game.score;
 }
 
 void ScoreDrawing::finish() {
     if (!pending_)
         return;
     pending_ = false;
-    show_score();
+    draw_score(pending_score_);
 }
 
 void show_level() {

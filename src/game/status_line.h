@@ -1,6 +1,8 @@
 // The counters in the top rows of the game screen.
 #pragma once
 
+#include <cstdint>
+
 // The labels of the four fields and the quit reminder, in the colour already set.
 void show_status_labels();
 void show_score();
@@ -10,8 +12,8 @@ void show_score();
 inline bool draw_every_change = false;
 
 // The score through a stretch of changes with no wait or look between them: each change noted,
-// the last drawn by finish. A change whose drawing reaches past
-// what any drawing of the field erases is drawn at once, in order, as it is not covered.
+// the last drawn by finish. A change is left out only where the next one's erasing covers all
+// it would draw; otherwise it is drawn, in order, before that one is noted.
 class ScoreDrawing {
   public:
     ScoreDrawing() = default;
@@ -22,6 +24,7 @@ class ScoreDrawing {
 
   private:
     bool pending_ = false;
+    std::uint32_t pending_score_ = 0; // the score whose drawing is left to later
 };
 void show_level();
 void show_forcefields();
