@@ -1,5 +1,6 @@
 #include "deep_diver.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <queue>
@@ -130,6 +131,10 @@ int best_first_step() {
 } // namespace
 
 void DeepDiver::after_tick(long tick) {
+    ticks_ = tick;
+    if (game.level > level_)
+        descents_.push_back(tick);
+    level_ = game.level;
     if (game.game_over != 0)
         return;
     const int step = best_first_step();
@@ -143,10 +148,29 @@ void DeepDiver::after_tick(long tick) {
         keys_.emplace_back(tick, chosen.digit);
 }
 
-std::string DeepDiver::script() const {
+std::string DeepDiver::script(long last, bool pauses) const {
+    const auto held = [&](long tick) {
+        return pauses && std::binary_search(descents_.begin(), descents_.end(), tick - 1);
+    };
     std::string text;
-    for (const auto& [tick, digit] : keys_)
-        text += "until-tick " + std::to_string(tick) + "\nkey " + digit + "\n";
+    const auto at_tick = [&](long tick) { text += "until-tick " + std::to_string(tick) + "\n"; };
+    auto key = keys_.begin();
+    for (long tick = 1; tick < last; ++tick) {
+        const bool was_held = held(tick);
+        const bool hold = held(tick + 1);
+        const bool has_key = key != keys_.end() && key->first == tick;
+        if (!has_key && was_held == hold)
+            continue;
+        at_tick(tick);
+        // The keypad's digits steer the same with Shift held.
+        if (was_held && !hold)
+            text += "up LShift\n";
+        for (; key != keys_.end() && key->first == tick; ++key)
+            text += std::string("key KP") + key->second + "\n";
+        if (hold && !was_held)
+            text += "down LShift\n";
+    }
+    at_tick(last);
     return text;
 }
 

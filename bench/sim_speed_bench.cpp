@@ -1,6 +1,9 @@
 // How many times faster than real time the simulator runs: ten virtual minutes of the program
-// waiting at its title and at its menu with no input, and a deep game of DEEP_TICKS ticks played
-// by a diving bot (EGA, QUIET), without and with the trace. Each figure is the fastest of RUNS.
+// waiting at its title and at its menu with no input, and games played by a diving bot (EGA,
+// QUIET): a deep game of DEEP_TICKS ticks without and with the trace and with every pause taken,
+// and a longer one timed by the depth it is played at. Each figure is the fastest of RUNS.
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -24,6 +27,8 @@ constexpr const char* TO_THE_MENU = "wait 20000\nkey Enter\nuntil-text \"Exit Th
 constexpr const char* TO_A_GAME = "wait 8000\nkey Space\nuntil-text \"Exit The Program\"\n"
                                   "key Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Enter\n";
 constexpr long DEEP_TICKS = 1500;
+// The bot's game reaches level 1,000 by about tick 6,500 and ends near tick 8,200.
+constexpr long DEPTH_TICKS = 8000;
 constexpr int RUNS = 15;
 
 struct Scenario {
@@ -98,22 +103,107 @@ Outcome run(const Scenario& scenario) {
     return fastest;
 }
 
-// The game the bot plays once, untimed, then the same keys as a plain script, timed.
-void deep_game() {
-    const std::string ending = "until-tick " + std::to_string(DEEP_TICKS) + "\nclose\n";
+// The level bands of the depth table, by their first level.
+struct Band {
+    const char* label;
+    int first_level;
+};
+constexpr Band BANDS[] = {
+    {"levels 1-9", 1},       {"levels 10-99", 10},   {"levels 100-499", 100},
+    {"levels 500-999", 500}, {"levels 1000+", 1000},
+};
+constexpr std::size_t BAND_COUNT = std::size(BANDS);
+
+std::size_t band_of(int level) {
+    std::size_t band = 0;
+    while (band + 1 < BAND_COUNT && level >= BANDS[band + 1].first_level)
+        ++band;
+    return band;
+}
+
+// Host and virtual time of the ticks played in each band, by the level a tick starts at.
+struct BandTimes {
+    std::array<long, BAND_COUNT> ticks{};
+    std::array<double, BAND_COUNT> virtual_seconds{};
+    std::array<double, BAND_COUNT> host_seconds{};
+};
+
+// The depth game's ticks timed one by one, RUNS times; each band keeps its fastest run.
+void depth_table(const std::string& script, const std::vector<std::string>& words) {
+    using Clock = std::chrono::steady_clock;
+    BandTimes fastest;
+    fastest.host_seconds.fill(1e300);
+    for (int run_number = 0; run_number < RUNS; ++run_number) {
+        BandTimes times;
+        Clock::time_point last_host;
+        pc::Nanoseconds last_virtual = 0;
+        int level = 1;
+        const auto after_tick = [&](long tick) {
+            const Clock::time_point host = Clock::now();
+            const pc::Nanoseconds now = pc::now_ns();
+            // The first tick's time is the way through the title and menu: left out.
+            if (tick > 1) {
+                const std::size_t band = band_of(level);
+                ++times.ticks[band];
+                times.virtual_seconds[band] += double(now - last_virtual) / 1e9;
+                times.host_seconds[band] += std::chrono::duration<double>(host - last_host).count();
+            }
+            level = game.level;
+            last_host = host;
+            last_virtual = now;
+        };
+        Scenario scenario{"EGA depth game", script, words, false, after_tick, 1};
+        int status = 0;
+        run_once(scenario, status);
+        for (std::size_t b = 0; b < BAND_COUNT; ++b) {
+            fastest.ticks[b] = times.ticks[b];
+            fastest.virtual_seconds[b] = times.virtual_seconds[b];
+            fastest.host_seconds[b] = std::min(fastest.host_seconds[b], times.host_seconds[b]);
+        }
+    }
+    std::printf("depth table (the depth game's ticks by the level they start at, fastest of %d):\n",
+                RUNS);
+    for (std::size_t b = 0; b < BAND_COUNT; ++b) {
+        if (fastest.ticks[b] == 0) {
+            std::printf("  %-16s no ticks\n", BANDS[b].label);
+            continue;
+        }
+        std::printf("  %-16s %6ld ticks %7.1f virtual s in %8.4f host s: %9.0f times real time\n",
+                    BANDS[b].label, fastest.ticks[b], fastest.virtual_seconds[b],
+                    fastest.host_seconds[b], fastest.virtual_seconds[b] / fastest.host_seconds[b]);
+    }
+}
+
+// The game the bot plays once, untimed, then the same keys as plain scripts, timed: its first
+// DEEP_TICKS ticks without and with the trace and with every pause taken, and all of it, as far
+// as DEPTH_TICKS, band by band.
+void deep_games() {
     const std::vector<std::string> words = {"EGA", "QUIET"};
+    const auto ending = [](long ticks) {
+        return "until-tick " + std::to_string(ticks) + "\nclose\n";
+    };
     bench::DeepDiver diver;
-    run({"EGA deep, bot", std::string(TO_A_GAME) + ending, words, false,
+    run({"EGA deep, bot", std::string(TO_A_GAME) + ending(DEPTH_TICKS), words, false,
          [&diver](long tick) { diver.after_tick(tick); }, 1});
     const int bot_level = game.level;
-    const std::string script = std::string(TO_A_GAME) + diver.script() + ending;
+    const long bot_ticks = diver.ticks();
+
+    const std::string script = std::string(TO_A_GAME) + diver.script(DEEP_TICKS) + "close\n";
     const Outcome plain = run({"EGA deep game", script, words});
     const int level = game.level;
     const Outcome traced = run({"EGA deep, trace", script, words, true});
-    std::printf("deep game: %ld ticks, level %d (the bot's run: %d), %.0f ticks a host second; "
-                "the trace costs %+.1f%%\n",
-                DEEP_TICKS, level, bot_level, double(DEEP_TICKS) / plain.host_seconds,
+    std::printf("deep game: %ld ticks, level %d, %.0f ticks a host second; the trace costs "
+                "%+.1f%%\n",
+                DEEP_TICKS, level, double(DEEP_TICKS) / plain.host_seconds,
                 100.0 * (traced.host_seconds / plain.host_seconds - 1.0));
+
+    const std::string paused = std::string(TO_A_GAME) + diver.script(DEEP_TICKS, true) + "close\n";
+    run({"EGA deep, pauses", paused, words});
+    std::printf("pause-heavy game: the deep game with every pause taken, level %d\n", game.level);
+
+    std::printf("depth game: %ld ticks (the bot's run: %ld ticks to level %d)\n", bot_ticks,
+                bot_ticks, bot_level);
+    depth_table(std::string(TO_A_GAME) + diver.script(bot_ticks) + "close\n", words);
 }
 
 } // namespace
@@ -127,5 +217,5 @@ int main() {
     };
     for (const Scenario& scenario : scenarios)
         run(scenario);
-    deep_game();
+    deep_games();
 }

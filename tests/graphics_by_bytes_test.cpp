@@ -1,5 +1,6 @@
 // The library's drawing by bytes against the same drawing one pixel at a time: every shape
-// image at every cell and off the board, every putimage op, bars and text, on both adapters.
+// image at every cell and off the board, every putimage op, bars, lines, outlines, pixels and
+// text, on both adapters.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -180,6 +181,63 @@ TEST_F(GraphicsByBytes, EveryShapeImageAtEveryCellAndOffTheBoardInEveryOp) {
     }
 }
 
+TEST_F(GraphicsByBytes, ImageCopiesAsPutimageCallsFromLeftToRight) {
+    struct Run {
+        int left;
+        int top_offset; // from the board's top
+        int count;
+        int extra_step; // step less the image's width; below 0 the copies overlap
+        std::uint64_t mask = ~std::uint64_t{0}; // of the copies, those drawn
+    };
+    const Run runs[] = {
+        {BOARD_LEFT, 0, BOARD_COLS, 0},
+        {BOARD_LEFT + 5 * CELL_WIDTH, 17, 7, 0},
+        {BOARD_LEFT, 40, 1, 0},
+        {-40, 60, 5, 0},
+        {600, 80, 4, 0},
+        {-1000, 90, 64, 0},
+        {3, -30, 30, 0},
+        {0, 1000, 30, 0},
+        {BOARD_LEFT, 100, BOARD_COLS, 3},
+        {-5, 120, 40, 9},
+        {BOARD_LEFT, 140, BOARD_COLS, -1},
+        {7, 160, 3, -20},
+    };
+    for (const Adapter& adapter : ADAPTERS) {
+        auto images = shape_images(adapter);
+        start(adapter);
+        const int screen = pc::graphics_height();
+        for (std::size_t k : {std::size_t(EMPTY_SPACE), std::size_t(BARREN_AREA), std::size_t(0)}) {
+            std::vector<std::uint8_t>& image = images[k];
+            const int width = int(image[0] | image[1] << 8) + 1;
+            for (const Run& run : runs) {
+                const int top = run.top_offset >= 1000 ? screen - 3
+                                                       : adapter.profile.board_top + run.top_offset;
+                const int step = width + run.extra_step;
+                use_page(int(k) % adapter.pages);
+                const std::uint64_t which =
+                    run.count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << run.count) - 1;
+                pc::put_image_copies(run.left, top, image, step, which & run.mask);
+                for (int c = 0; c < std::min(run.count, 64); ++c) {
+                    if (((run.mask >> c) & 1U) != 0)
+                        ref().put_image(run.left + c * step, top, image, COPY_PUT);
+                }
+                ASSERT_TRUE(same_pages())
+                    << adapter.name << " image " << k << " run of " << run.count << " from "
+                    << run.left << "," << top << " step " << step;
+            }
+            // The same buffer with other bytes is composed again.
+            for (std::size_t b = 4; b < image.size(); ++b)
+                image[b] = std::uint8_t(image[b] ^ scatter(int(b), 0, int(k)));
+            pc::put_image_copies(BOARD_LEFT, adapter.profile.board_top, image, width,
+                                 (std::uint64_t{1} << BOARD_COLS) - 1);
+            for (int c = 0; c < BOARD_COLS; ++c)
+                ref().put_image(BOARD_LEFT + c * width, adapter.profile.board_top, image, COPY_PUT);
+            ASSERT_TRUE(same_pages()) << adapter.name << " image " << k << " changed";
+        }
+    }
+}
+
 TEST_F(GraphicsByBytes, ImagesOfAnyWidthAndShortBuffers) {
     struct Case {
         int width;
@@ -216,17 +274,18 @@ TEST_F(GraphicsByBytes, ImagesOfAnyWidthAndShortBuffers) {
     }
 }
 
+struct Pattern {
+    int style;
+    FillRows rows;
+};
+const Pattern PATTERNS[] = {
+    {SOLID_FILL, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+    {EMPTY_FILL, {0, 0, 0, 0, 0, 0, 0, 0}},
+    {HATCH_FILL, {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81}},
+    {CLOSE_DOT_FILL, {0xAA, 0x00, 0xAA, 0x00, 0xAA, 0x00, 0xAA, 0x00}},
+};
+
 TEST_F(GraphicsByBytes, BarsInEveryPatternClippedAtTheEdges) {
-    struct Pattern {
-        int style;
-        FillRows rows;
-    };
-    const Pattern patterns[] = {
-        {SOLID_FILL, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
-        {EMPTY_FILL, {0, 0, 0, 0, 0, 0, 0, 0}},
-        {HATCH_FILL, {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81}},
-        {CLOSE_DOT_FILL, {0xAA, 0x00, 0xAA, 0x00, 0xAA, 0x00, 0xAA, 0x00}},
-    };
     struct Rect {
         int left, top, right, bottom;
     };
@@ -239,7 +298,7 @@ TEST_F(GraphicsByBytes, BarsInEveryPatternClippedAtTheEdges) {
     };
     for (const Adapter& adapter : ADAPTERS) {
         start(adapter);
-        for (const Pattern& pattern : patterns) {
+        for (const Pattern& pattern : PATTERNS) {
             for (int colour : {0, 1, 5, 10, 15}) {
                 for (const Rect& r : rects) {
                     setfillstyle(pattern.style, colour);
@@ -248,6 +307,106 @@ TEST_F(GraphicsByBytes, BarsInEveryPatternClippedAtTheEdges) {
                     ASSERT_TRUE(same_pages())
                         << adapter.name << " style " << pattern.style << " colour " << colour
                         << " bar " << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(GraphicsByBytes, LinesAndPixelsClippedAtTheEdges) {
+    struct Line {
+        int x1, y1, x2, y2;
+    };
+    const Line lines[] = {
+        // Rows: within a byte, across bytes from every place in one, either way, clipped, off.
+        {3, 2, 3, 2},
+        {1, 3, 6, 3},
+        {7, 4, 8, 4},
+        {9, 5, 630, 5},
+        {630, 6, 9, 6},
+        {0, 7, 639, 7},
+        {-50, 8, 12, 8},
+        {600, 9, 9000, 9},
+        {-9000, 10, 9000, 10},
+        {-9, 11, -1, 11},
+        {640, 12, 700, 12},
+        {5, -1, 60, -1},
+        {5, 349, 60, 349},
+        {5, 199, 60, 199},
+        {5, 350, 60, 350},
+        {56, 13, 127, 13},
+        // Columns.
+        {0, 0, 0, 349},
+        {639, 349, 639, 0},
+        {8, 20, 8, 30},
+        {15, -40, 15, 40},
+        {17, 300, 17, 9000},
+        {-1, 0, -1, 10},
+        {640, 0, 640, 10},
+        {31, 190, 31, 205},
+        // Slopes: 45 degrees as bar3d's sides, shallow, steep, clipped at every edge.
+        {630, 345, 635, 340},
+        {14, 335, 9, 340},
+        {0, 0, 100, 37},
+        {100, 37, 0, 0},
+        {3, 1, 40, 150},
+        {-20, -20, 20, 20},
+        {620, 330, 660, 370},
+        {-30, 100, 30, 90},
+        {700, 10, 600, 20},
+        {200, -5, 205, 400},
+    };
+    for (const Adapter& adapter : ADAPTERS) {
+        start(adapter);
+        for (int colour : {0, 1, 5, 10, 15}) {
+            setcolor(colour);
+            for (const Line& l : lines) {
+                line(l.x1, l.y1, l.x2, l.y2);
+                ref().line(l.x1, l.y1, l.x2, l.y2, colour);
+                ASSERT_TRUE(same_pages()) << adapter.name << " colour " << colour << " line "
+                                          << l.x1 << "," << l.y1 << " " << l.x2 << "," << l.y2;
+            }
+            for (const Line& l : lines) {
+                putpixel(l.x1, l.y1, colour);
+                ref().plot(l.x1, l.y1, pixel_value(adapter, colour));
+            }
+            ASSERT_TRUE(same_pages()) << adapter.name << " colour " << colour << " pixels";
+        }
+    }
+}
+
+TEST_F(GraphicsByBytes, RectanglesAndBar3dOutlinesInEveryPattern) {
+    struct Block {
+        int left, top, right, bottom, depth;
+        bool topflag;
+    };
+    const Block blocks[] = {
+        {9, 335, 630, 345, 5, true},    {9, 335, 9, 345, 5, true},
+        {9, 191, 400, 197, 5, true},    {256, 150, 368, 180, 12, true},
+        {256, 72, 368, 103, 12, false}, {3, 3, 3, 3, 0, false},
+        {40, 30, 16, 10, 3, true},      {-20, -5, 5, 3, 4, true},
+        {630, 340, 700, 400, 9, true},  {0, 0, 639, 349, 0, false},
+        {1, 7, 638, 8, 1, true},        {100, 100, 120, 101, 30, true},
+    };
+    for (const Adapter& adapter : ADAPTERS) {
+        start(adapter);
+        for (const Pattern& pattern : PATTERNS) {
+            for (int colour : {0, 1, 6, 14}) {
+                const int fill_colour = 15 - colour;
+                for (const Block& b : blocks) {
+                    setcolor(colour);
+                    rectangle(b.left, b.top, b.right, b.bottom);
+                    ref().rectangle(b.left, b.top, b.right, b.bottom, colour);
+                    ASSERT_TRUE(same_pages()) << adapter.name << " rectangle " << b.left << ","
+                                              << b.top << " colour " << colour;
+                    setfillstyle(pattern.style, fill_colour);
+                    bar3d(b.left, b.top, b.right, b.bottom, b.depth, b.topflag ? 1 : 0);
+                    ref().bar3d(b.left, b.top, b.right, b.bottom, b.depth, b.topflag, pattern.rows,
+                                fill_colour, colour);
+                    ASSERT_TRUE(same_pages())
+                        << adapter.name << " style " << pattern.style << " colour " << colour
+                        << " bar3d " << b.left << "," << b.top << " " << b.right << "," << b.bottom
+                        << " depth " << b.depth;
                 }
             }
         }

@@ -51,3 +51,7 @@ int cell_y(int row) {
 void draw_cell(int col, int row, int image, int op) {
     putimage(cell_x(col), cell_y(row), shape_table[image], op);
 }
+
+void draw_cells_in_row(int row, std::uint32_t cols, int image) {
+    pc::put_image_copies(cell_x(0), cell_y(row), shape_table[image], CELL_WIDTH, cols);
+}

@@ -70,3 +70,5 @@ int cell_x(int col);
 int cell_y(int row);
 // putimage of shape_table[image] at the cell's top-left corner.
 void draw_cell(int col, int row, int image, int op);
+// draw_cell with COPY_PUT of the same image at the row's cells col whose bit col is set in cols.
+void draw_cells_in_row(int row, std::uint32_t cols, int image);

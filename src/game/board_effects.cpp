@@ -19,18 +19,29 @@ void set_cell(int col, int row, CellKind kind, int image) {
 } // namespace
 
 void wipe_board(int with_sound) {
+    // Nothing here waits or looks: only the last row's score can be seen.
+    ScoreDrawing score;
+    wipe_board(with_sound, score);
+    score.finish();
+}
+
+void wipe_board(int with_sound, ScoreDrawing& score) {
     const int rows = profile.board_rows;
     for (int row = 0; row < rows; ++row) {
+        // The row's cells to wipe are drawn at once, left to right as cell by cell.
+        std::uint32_t wiped = 0;
         for (int col = 0; col < BOARD_COLS; ++col) {
             if (board.at(col, row) < BARREN_AREA) {
-                set_cell(col, row, EMPTY_SPACE, EMPTY_SPACE);
+                board.at(col, row) = EMPTY_SPACE;
+                wiped |= std::uint32_t{1} << col;
                 if (with_sound != 0)
                     sound_if_on(2 * row * rows + 2 * col + 100);
             }
         }
+        draw_cells_in_row(row, wiped, EMPTY_SPACE);
         if (with_sound != 0)
             game.score += std::uint32_t(game.level);
-        show_score();
+        score.changed();
     }
     nosound();
 }

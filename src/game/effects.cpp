@@ -75,8 +75,10 @@ void apply_cell_effect() {
 
 void descend_levels(int n) {
     head_cell() = BARREN_AREA;
+    // Nothing here waits or looks: only the last level's score can be seen.
+    ScoreDrawing score;
     for (int i = 0; i < n; ++i) {
-        wipe_board(1);
+        wipe_board(1, score);
         ++game.level;
         ++game.level_in_cycle;
         if (game.level_in_cycle == LEVELS_PER_CYCLE + 1)
@@ -84,7 +86,7 @@ void descend_levels(int n) {
         if (game.forcefields < MAX_FORCEFIELDS)
             ++game.forcefields;
         ++game.pause_available;
-        show_score();
+        score.changed();
         show_level();
         show_forcefields();
         if (game.level_in_cycle >= SAFELANE_STEP_FROM)
@@ -92,6 +94,7 @@ void descend_levels(int n) {
         if (game.level_in_cycle >= SAFELANE_JUMP_FROM)
             random_safelane();
     }
+    score.finish();
     draw_head_as(BARREN_AREA);
 }
 

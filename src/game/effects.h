@@ -2,6 +2,8 @@
 // board-wide changes have headers of their own.
 #pragma once
 
+class ScoreDrawing;
+
 // Acts on the kind of the cell under the head.
 void apply_cell_effect();
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/board.h"
@@ -34,14 +35,49 @@ constexpr StatusField WORMS_FIELD{400, 416, 416};
 // One buffer for every field's digits, wide enough for any 32-bit value.
 char status_text[16];
 
+void format_score(std::uint32_t score) {
+    // Signed, as the original printed it; only a score past 2^31 would show it.
+    std::snprintf(status_text, sizeof status_text, "%ld", long(std::int32_t(score)));
+}
+
+// The right edge of what drawing the field's text erases or draws.
+int text_right(const StatusField& field) {
+    return field.left + int(std::strlen(status_text)) * pc::FONT_WIDTH - 1;
+}
+
 void draw_field(const StatusField& field) {
     // Long numbers are erased as far as they reach, so no digit is drawn over a stale one.
-    const int text_right = field.left + int(std::strlen(status_text)) * pc::FONT_WIDTH - 1;
-    const int right = std::clamp(text_right, field.erase_right, field.widest_right);
+    const int right = std::clamp(text_right(field), field.erase_right, field.widest_right);
     setfillstyle(SOLID_FILL, profile.status_bar_colour);
     bar(field.left, STATUS_TOP, right, STATUS_BOTTOM);
     setcolor(VALUE_COLOUR);
     outtextxy(field.left, STATUS_TOP, status_text);
+}
+
+// The characters format_score gives, without formatting.
+int score_text_length(std::uint32_t score) {
+    const long shown = long(std::int32_t(score));
+    int length = shown < 0 ? 2 : 1;
+    for (unsigned long rest = static_cast<unsigned long>(std::labs(shown)); rest >= 10; rest /= 10)
+        ++length;
+    return length;
+}
+
+// The score's field as drawing that score leaves it: erased to bar_right, drawn to reach.
+struct ScoreExtent {
+    int bar_right;
+    int reach;
+};
+
+ScoreExtent score_extent(std::uint32_t score) {
+    const int text_end = SCORE_FIELD.left + score_text_length(score) * pc::FONT_WIDTH - 1;
+    const int bar_right = std::clamp(text_end, SCORE_FIELD.erase_right, SCORE_FIELD.widest_right);
+    return {bar_right, std::max(bar_right, text_end)};
+}
+
+void draw_score(std::uint32_t score) {
+    format_score(score);
+    draw_field(SCORE_FIELD);
 }
 
 } // namespace
@@ -51,9 +87,27 @@ void show_status_labels() {
 }
 
 void show_score() {
-    // Signed, as the original printed it; only a score past 2^31 would show it.
-    std::snprintf(status_text, sizeof status_text, "%ld", long(std::int32_t(game.score)));
-    draw_field(SCORE_FIELD);
+    draw_score(game.score);
+}
+
+// Scores below this are short enough for any drawing of the field to erase them.
+void ScoreDrawing::changed() {
+    if (draw_every_change) {
+        show_score();
+        return;
+    }
+    // The drawing left out must lie wholly under the next one's erasing, or be drawn first.
+    if (pending_ && score_extent(pending_score_).reach > score_extent(game.score).bar_right)
+        draw_score(pending_score_);
+    pending_ = true;
+    pending_score_ = game.score;
+}
+
+void ScoreDrawing::finish() {
+    if (!pending_)
+        return;
+    pending_ = false;
+    draw_score(pending_score_);
 }
 
 void show_level() {

@@ -71,17 +71,6 @@ std::uint8_t pixel_value(int colour) {
     return static_cast<std::uint8_t>(colour & EGA_MAX_COLOUR);
 }
 
-void plot(int x, int y, std::uint8_t value) {
-    if (!g_state.open || x < 0 || x >= SCREEN_WIDTH || y < 0 || y >= g_state.height) {
-        return;
-    }
-    const auto bit = std::uint8_t(0x80U >> unsigned(x % 8));
-    for (int plane = 0; plane < g_state.planes; ++plane) {
-        std::uint8_t& byte = plane_row(g_state.active, y, plane)[x / 8];
-        byte = ((value >> plane) & 1) != 0 ? std::uint8_t(byte | bit) : std::uint8_t(byte & ~bit);
-    }
-}
-
 void active_page_drawn() {
     if (g_state.graphics_on && g_state.active == g_state.visual) {
         mark_video_changed();

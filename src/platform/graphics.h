@@ -34,6 +34,13 @@ void page_row(int page, int y, std::span<std::uint8_t, SCREEN_WIDTH> indices);
 // Palette entry i of the present mode as 0xRRGGBB.
 std::uint32_t palette_rgb(int index);
 
+// Copies of image side by side, the k-th with its left edge at left + k * step, drawn for each
+// bit k set in which, as putimage calls with COPY_PUT give them from left to right. An image no
+// wider than step is composed once into page rows for its step and place, and copied from them
+// while its bytes stay the same; a wider one is drawn copy by copy.
+void put_image_copies(int left, int top, std::span<const std::uint8_t> image, int step,
+                      std::uint64_t which);
+
 // Back to power-on: no driver registered, the library closed.
 void reset_graphics();
 

@@ -250,18 +250,83 @@ void fill_rect(int left, int top, int right, int bottom) {
     }
 }
 
-// Bresenham's line in the drawing colour, each pixel clipped.
+// One pixel of the active page, clipped, as a masked write to the byte of each plane.
+void put_pixel(long x, long y, std::uint8_t value) {
+    const auto& s = pc::gfx::state();
+    if (x < 0 || x >= pc::SCREEN_WIDTH || y < 0 || y >= s.height) {
+        return;
+    }
+    const auto bit = std::uint8_t(0x80U >> unsigned(x % BITS_PER_BYTE));
+    std::uint8_t* byte = pc::gfx::plane_row(s.active, int(y), 0) + x / BITS_PER_BYTE;
+    for (int plane = 0; plane < s.planes; ++plane, byte += pc::gfx::ROW_BYTES) {
+        *byte =
+            ((value >> plane) & 1) != 0 ? std::uint8_t(*byte | bit) : std::uint8_t(*byte & ~bit);
+    }
+}
+
+// Pixels left..right of row y in value, clipped: each plane's bytes set or cleared by words.
+void horizontal_run(long left, long right, long y, std::uint8_t value) {
+    const auto& s = pc::gfx::state();
+    const pc::gfx::RowSpan span = pc::gfx::row_span(left, right - left + 1);
+    if (y < 0 || y >= s.height || span.count == 0) {
+        return;
+    }
+    const pc::gfx::FillSpan words = pc::gfx::fill_span(span);
+    std::uint8_t* out = pc::gfx::plane_row(s.active, int(y), 0);
+    for (int plane = 0; plane < s.planes; ++plane, out += pc::gfx::ROW_BYTES) {
+        pc::gfx::fill_words(out, words, ((value >> plane) & 1) != 0 ? 0xFF : 0x00);
+    }
+}
+
+// Pixels top..bottom of column x in value, clipped: one masked byte a plane and row.
+void vertical_run(long x, long top, long bottom, std::uint8_t value) {
+    const auto& s = pc::gfx::state();
+    top = std::max(top, 0L);
+    bottom = std::min(bottom, long(s.height) - 1);
+    if (x < 0 || x >= pc::SCREEN_WIDTH || top > bottom) {
+        return;
+    }
+    const auto bit = std::uint8_t(0x80U >> unsigned(x % BITS_PER_BYTE));
+    std::array<std::uint8_t, pc::gfx::EGA_PLANES> set{};
+    std::array<std::uint8_t, pc::gfx::EGA_PLANES> keep{};
+    for (int plane = 0; plane < s.planes; ++plane) {
+        const bool on = ((value >> plane) & 1) != 0;
+        set[std::size_t(plane)] = on ? bit : 0;
+        keep[std::size_t(plane)] = std::uint8_t(~bit);
+    }
+    const std::size_t stride = std::size_t(s.planes) * pc::gfx::ROW_BYTES;
+    std::uint8_t* byte = pc::gfx::plane_row(s.active, int(top), 0) + x / BITS_PER_BYTE;
+    for (long y = top; y <= bottom; ++y, byte += stride) {
+        for (int plane = 0; plane < s.planes; ++plane) {
+            std::uint8_t& b = byte[std::size_t(plane) * pc::gfx::ROW_BYTES];
+            b = std::uint8_t((b & keep[std::size_t(plane)]) | set[std::size_t(plane)]);
+        }
+    }
+}
+
+// Bresenham's line in the drawing colour, each pixel clipped; straight runs by bytes.
 void draw_line(int x1, int y1, int x2, int y2) {
+    if (!pc::gfx::state().open) {
+        return;
+    }
     const std::uint8_t ink = pc::gfx::pixel_value(pc::gfx::state().colour);
+    if (y1 == y2) {
+        horizontal_run(std::min(x1, x2), std::max(x1, x2), y1, ink);
+        return;
+    }
+    if (x1 == x2) {
+        vertical_run(x1, std::min(y1, y2), std::max(y1, y2), ink);
+        return;
+    }
     const long dx = std::labs(long(x2) - x1);
     const long dy = -std::labs(long(y2) - y1);
     const int step_x = x1 < x2 ? 1 : -1;
     const int step_y = y1 < y2 ? 1 : -1;
     long error = dx + dy;
-    int x = x1;
-    int y = y1;
+    long x = x1;
+    long y = y1;
     while (true) {
-        pc::gfx::plot(x, y, ink);
+        put_pixel(x, y, ink);
         if (x == x2 && y == y2) {
             break;
         }
@@ -318,7 +383,10 @@ void line(int x1, int y1, int x2, int y2) {
 }
 
 void putpixel(int x, int y, int colour) {
-    pc::gfx::plot(x, y, pc::gfx::pixel_value(colour));
+    if (!pc::gfx::state().open) {
+        return;
+    }
+    put_pixel(x, y, pc::gfx::pixel_value(colour));
     pc::gfx::active_page_drawn();
 }
 

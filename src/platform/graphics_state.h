@@ -50,8 +50,6 @@ inline std::uint8_t* plane_row(int page, int y, int plane) {
     return s.page[std::size_t(page)].data() +
            (std::size_t(y) * std::size_t(s.planes) + std::size_t(plane)) * ROW_BYTES;
 }
-// A pixel of the active page, clipped at the screen edges.
-void plot(int x, int y, std::uint8_t value);
 // After drawing on the active page: the monitor changes only when that page is shown.
 void active_page_drawn();
 

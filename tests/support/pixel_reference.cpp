@@ -1,6 +1,7 @@
 #include "support/pixel_reference.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/font_data.h"
 #include "platform/graphics.h"
@@ -108,6 +109,51 @@ void PixelPage::fill(int left, int top, int right, int bottom, const FillRows& p
             const bool set = ((row >> (7 - x % 8)) & 1) != 0;
             plot(x, y, set ? ink : std::uint8_t{0});
         }
+    }
+}
+
+void PixelPage::line(int x1, int y1, int x2, int y2, int colour) {
+    const std::uint8_t ink = value_of(colour);
+    const long dx = std::labs(long(x2) - x1);
+    const long dy = -std::labs(long(y2) - y1);
+    long error = dx + dy;
+    int x = x1;
+    int y = y1;
+    while (true) {
+        plot(x, y, ink);
+        if (x == x2 && y == y2)
+            break;
+        const long twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            x += x1 < x2 ? 1 : -1;
+        }
+        if (twice <= dx) {
+            error += dx;
+            y += y1 < y2 ? 1 : -1;
+        }
+    }
+}
+
+void PixelPage::rectangle(int left, int top, int right, int bottom, int colour) {
+    line(left, top, right, top, colour);
+    line(right, top, right, bottom, colour);
+    line(right, bottom, left, bottom, colour);
+    line(left, bottom, left, top, colour);
+}
+
+void PixelPage::bar3d(int left, int top, int right, int bottom, int depth, bool topflag,
+                      const FillRows& pattern, int fill_colour, int colour) {
+    fill(left, top, right, bottom, pattern, fill_colour);
+    rectangle(left, top, right, bottom, colour);
+    if (depth == 0)
+        return;
+    line(right, bottom, right + depth, bottom - depth, colour);
+    line(right + depth, bottom - depth, right + depth, top - depth, colour);
+    if (topflag) {
+        line(left, top, left + depth, top - depth, colour);
+        line(left + depth, top - depth, right + depth, top - depth, colour);
+        line(right, top, right + depth, top - depth, colour);
     }
 }
 

@@ -28,6 +28,14 @@ class PixelPage {
     void put_image(int left, int top, std::span<const std::uint8_t> image, int op);
     // bar: pattern bits in ink, clear bits in palette entry 0, corners inclusive.
     void fill(int left, int top, int right, int bottom, const FillRows& pattern, int colour);
+    // line: Bresenham's from (x1, y1) to (x2, y2), both ends included, each pixel clipped.
+    void line(int x1, int y1, int x2, int y2, int colour);
+    // rectangle: the four sides as lines.
+    void rectangle(int left, int top, int right, int bottom, int colour);
+    // bar3d: the fill, then in colour the outline, the side of the given depth and, with
+    // topflag, the top face.
+    void bar3d(int left, int top, int right, int bottom, int depth, bool topflag,
+               const FillRows& pattern, int fill_colour, int colour);
     // outtextxy in the 8x8 font at text size size.
     void text(int x, int y, const char* text, int size, int colour);
 

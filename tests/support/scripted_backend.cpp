@@ -37,6 +37,9 @@ void ScriptedBackend::wait_until(pc::Nanoseconds deadline) {
 
 void ScriptedBackend::poll_input() {
     ++polls;
+    if (on_poll) {
+        on_poll();
+    }
     run_due(pc::now_ns());
 }
 

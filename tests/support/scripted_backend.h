@@ -27,6 +27,8 @@ class ScriptedBackend : public pc::Backend {
     pc::Nanoseconds time_limit_ns = ~pc::Nanoseconds{0};
     // Called at the start of every wait, with the time it will end.
     std::function<void(pc::Nanoseconds deadline)> on_wait;
+    // Called at the start of every look at input.
+    std::function<void()> on_poll;
     std::vector<pc::SpeakerEvent> speaker;
     int polls = 0;
     int waits = 0;

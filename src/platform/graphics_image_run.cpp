@@ -1,0 +1,162 @@
+// Copies of one image side by side (a row of board cells), copied from page rows composed once.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/graphics.h"
+#include "platform/graphics_state.h"
+#include "platform/plane_rows.h"
+
+namespace pc {
+namespace {
+
+constexpr std::size_t IMAGE_HEADER_BYTES = 4;
+constexpr int BITS_PER_BYTE = 8;
+constexpr std::size_t WORD_BYTES = sizeof(std::uint64_t);
+constexpr std::size_t PLANE_WORDS = gfx::ROW_BYTES / WORD_BYTES;
+// Two words at a time, as the host's vector unit takes them.
+using Pair = std::uint64_t __attribute__((vector_size(2 * WORD_BYTES)));
+constexpr std::size_t PLANE_PAIRS = PLANE_WORDS / 2;
+
+unsigned read_word(std::span<const std::uint8_t> bytes, std::size_t at) {
+    return unsigned(bytes[at]) | (unsigned(bytes[at + 1]) << 8);
+}
+
+// Every copy of an image that lands on the screen at x = phase + k * step, for any k, drawn
+// into rows laid out as a page's (plane 0 first), with the bits they cover.
+struct ComposedRun {
+    std::vector<std::uint8_t> image; // the bytes it was composed from
+    int step = 0;
+    int phase = 0;
+    int planes = 0;
+    long width = 0;
+    long rows = 0;                      // the image's rows that lie whole in its buffer
+    std::vector<std::uint64_t> bits;    // rows x planes x PLANE_WORDS
+    std::vector<std::uint64_t> covered; // planes x PLANE_WORDS, the same for every row
+
+    bool composed_from(std::span<const std::uint8_t> from, int from_step, int from_phase,
+                       int from_planes) const {
+        return step == from_step && phase == from_phase && planes == from_planes &&
+               image.size() == from.size() && std::equal(image.begin(), image.end(), from.begin());
+    }
+};
+
+ComposedRun composed;
+
+void compose(std::span<const std::uint8_t> image, int step, int phase, int planes) {
+    ComposedRun& run = composed;
+    run.image.assign(image.begin(), image.end());
+    run.step = step;
+    run.phase = phase;
+    run.planes = planes;
+    run.width = long(read_word(image, 0)) + 1;
+    const long height = long(read_word(image, 2)) + 1;
+    const long strip_bytes = (run.width + BITS_PER_BYTE - 1) / BITS_PER_BYTE;
+    const long row_bytes = strip_bytes * planes;
+    const long data_bytes = long(image.size() - IMAGE_HEADER_BYTES);
+    run.rows = std::min(height, data_bytes / row_bytes);
+    const std::size_t row_words = std::size_t(planes) * PLANE_WORDS;
+    run.bits.assign(std::size_t(run.rows) * row_words, 0);
+    run.covered.assign(row_words, 0);
+    const std::vector<std::uint8_t> ones(std::size_t(strip_bytes), 0xFF);
+    std::uint8_t plane_bytes[gfx::ROW_BYTES];
+    for (long x = phase - step; x < SCREEN_WIDTH; x += step) {
+        const gfx::RowSpan span = gfx::row_span(x, run.width);
+        if (span.count == 0)
+            continue;
+        for (int plane = 0; plane < planes; ++plane) {
+            std::uint64_t* covered = run.covered.data() + std::size_t(plane) * PLANE_WORDS;
+            std::memcpy(plane_bytes, covered, sizeof plane_bytes);
+            gfx::put_bits(plane_bytes, span, ones.data(), strip_bytes, gfx::BitOp::COPY);
+            std::memcpy(covered, plane_bytes, sizeof plane_bytes);
+        }
+        for (long r = 0; r < run.rows; ++r) {
+            const std::uint8_t* strips = image.data() + IMAGE_HEADER_BYTES + r * row_bytes;
+            for (int plane = 0; plane < planes; ++plane) {
+                std::uint64_t* out =
+                    run.bits.data() + std::size_t(r) * row_words + std::size_t(plane) * PLANE_WORDS;
+                std::memcpy(plane_bytes, out, sizeof plane_bytes);
+                // Plane 3's strip comes first in an image row, plane 0's last.
+                gfx::put_bits(plane_bytes, span, strips + (planes - 1 - plane) * strip_bytes,
+                              strip_bytes, gfx::BitOp::COPY);
+                std::memcpy(out, plane_bytes, sizeof plane_bytes);
+            }
+        }
+    }
+}
+
+// The bits of the screen's row from pixel first to pixel last added to bytes.
+void add_range(long first, long last, std::uint8_t* bytes) {
+    const gfx::RowSpan span = gfx::row_span(first, last - first + 1);
+    for (int k = 0; k < span.count; ++k) {
+        std::uint8_t mask = 0xFF;
+        if (k == 0)
+            mask = span.first_mask;
+        if (k == span.count - 1)
+            mask = std::uint8_t(mask & span.last_mask);
+        bytes[span.first_byte + k] = std::uint8_t(bytes[span.first_byte + k] | mask);
+    }
+}
+
+} // namespace
+
+void put_image_copies(int left, int top, std::span<const std::uint8_t> image, int step,
+                      std::uint64_t which) {
+    const gfx::State& s = gfx::state();
+    if (!s.open || image.size() < IMAGE_HEADER_BYTES || which == 0) {
+        return;
+    }
+    const long width = long(read_word(image, 0)) + 1;
+    if (width > step) {
+        for (int k = 0; k < 64; ++k) {
+            if (((which >> k) & 1U) != 0)
+                putimage(left + k * step, top, image, COPY_PUT);
+        }
+        return;
+    }
+    const int phase = int(((long(left) % step) + step) % step);
+    if (!composed.composed_from(image, step, phase, s.planes))
+        compose(image, step, phase, s.planes);
+    // The pixels of the copies asked for, run of copies by run.
+    std::uint8_t range_bytes[gfx::ROW_BYTES] = {};
+    for (int k = 0; k < 64;) {
+        if (((which >> k) & 1U) == 0) {
+            ++k;
+            continue;
+        }
+        const int first_copy = k;
+        while (k < 64 && ((which >> k) & 1U) != 0)
+            ++k;
+        add_range(long(left) + long(first_copy) * step, long(left) + long(k - 1) * step + width - 1,
+                  range_bytes);
+    }
+    std::uint64_t range[PLANE_WORDS];
+    std::memcpy(range, range_bytes, sizeof range);
+    Pair mask[gfx::EGA_PLANES][PLANE_PAIRS];
+    for (int plane = 0; plane < s.planes; ++plane) {
+        const std::uint64_t* covered = composed.covered.data() + std::size_t(plane) * PLANE_WORDS;
+        for (std::size_t p = 0; p < PLANE_PAIRS; ++p)
+            mask[plane][p] =
+                Pair{range[2 * p] & covered[2 * p], range[2 * p + 1] & covered[2 * p + 1]};
+    }
+    const std::size_t row_words = std::size_t(s.planes) * PLANE_WORDS;
+    const long first = std::max(0L, -long(top));
+    const long end = std::min(composed.rows, long(s.height) - long(top));
+    for (long r = first; r < end; ++r) {
+        std::uint8_t* out = gfx::plane_row(s.active, int(long(top) + r), 0);
+        const std::uint64_t* bits = composed.bits.data() + std::size_t(r) * row_words;
+        for (int plane = 0; plane < s.planes; ++plane) {
+            for (std::size_t p = 0; p < PLANE_PAIRS; ++p, out += sizeof(Pair), bits += 2) {
+                Pair page;
+                Pair drawn;
+                std::memcpy(&page, out, sizeof page);
+                std::memcpy(&drawn, bits, sizeof drawn);
+                page ^= (page ^ drawn) & mask[plane][p];
+                std::memcpy(out, &page, sizeof page);
+            }
+        }
+    }
+    gfx::active_page_drawn();
+}
+
+} // namespace pc
