@@ -4,6 +4,7 @@
 enum class GameEvent {
     STARTED,    // right after srand; seed is the value handed to it
     TICK_ENDED, // where the tick loop tests Ctrl and Alt
+    ENDED,      // after the Top Forty's name entry, the table saved
 };
 
 inline void (*game_hook)(GameEvent event, unsigned seed) = nullptr;

@@ -3,17 +3,20 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "base/globals.h"
 #include "platform/clock.h"
 #include "platform/gameport.h"
 #include "platform/graphics.h"
+#include "platform/input_recorder.h"
 #include "platform/keyboard.h"
 #include "platform/power_on.h"
 #include "platform/process.h"
 #include "platform/speaker.h"
 #include "platform/textscreen.h"
+#include "sim/recording_session.h"
 #include "sim/trace.h"
 
 namespace sim {
@@ -40,26 +43,52 @@ int run_simulation(const SimulationOptions& options) {
     std::vector<ScriptLine> script;
     std::unique_ptr<std::ofstream> trace;
     std::unique_ptr<std::ofstream> speaker;
+    std::unique_ptr<std::ofstream> games;
+    std::optional<ScratchFolder> scratch;
+    std::vector<std::string> words = options.words;
+    pc::InputRecorder recorder;
+    std::string record_path;
     try {
         script = parse_script(options.script);
         trace = open_output(options.trace_path);
         speaker = open_output(options.speaker_path);
+        games = open_output(options.games_path);
+        const pc::RecordingStart start = pc::read_recording_start(options.script);
+        record_path = absolute_path(options.record_path);
+        if (start.self_contained()) {
+            scratch.emplace(start);
+            if (words.empty())
+                words = start.words;
+        }
     } catch (const std::runtime_error& error) {
         std::fprintf(stderr, "kelvox-sim: %s\n", error.what());
         return STATUS_SCRIPT_FAILED;
     }
 
     power_on();
+    // The recording starts from the input state of power-on, before the script's first command.
+    if (!record_path.empty() && !recorder.open(record_path, recording_header(words))) {
+        std::fprintf(stderr, "kelvox-sim: cannot write %s\n", options.record_path.c_str());
+        return STATUS_SCRIPT_FAILED;
+    }
+    std::optional<GameResults> results;
+    if (games)
+        results.emplace(*games);
     SimBackend backend(std::move(script), options.max_seconds, speaker.get());
     pc::install_backend(&backend);
-    watch_games(backend, trace.get(), options.after_tick);
+    watch_games(backend, trace.get(), options.after_tick, results ? &*results : nullptr);
+    if (!record_path.empty())
+        pc::watch_input(&recorder);
     int status = 0;
     try {
         backend.start();
-        status = kelvox_main(options.words);
+        status = kelvox_main(words);
     } catch (const pc::ProgramExit& exit) {
         status = exit.status;
     }
+    if (results)
+        results->program_ended();
+    pc::watch_input(nullptr);
     stop_watching_games();
     pc::install_backend(nullptr);
     std::fflush(stdout);

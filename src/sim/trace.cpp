@@ -16,6 +16,7 @@ namespace {
 SimBackend* watched_backend = nullptr;
 std::ostream* trace = nullptr;
 std::function<void(long tick)> tick_observer;
+GameResults* results = nullptr;
 long games = 0;
 long ticks = 0;
 
@@ -77,7 +78,14 @@ void on_game_event(GameEvent event, unsigned seed) {
         ticks = 0;
         if (trace)
             write_game_line(seed);
+        if (results)
+            results->game_started();
         watched_backend->count_changed();
+        return;
+    }
+    if (event == GameEvent::ENDED) {
+        if (results)
+            results->game_ended();
         return;
     }
     ++ticks;
@@ -91,8 +99,9 @@ void on_game_event(GameEvent event, unsigned seed) {
 } // namespace
 
 void watch_games(SimBackend& backend, std::ostream* trace_out,
-                 std::function<void(long tick)> after_tick) {
+                 std::function<void(long tick)> after_tick, GameResults* game_results) {
     watched_backend = &backend;
+    results = game_results;
     trace = trace_out;
     tick_observer = std::move(after_tick);
     games = 0;
@@ -107,6 +116,7 @@ void stop_watching_games() {
         watched_backend->watch_count(nullptr);
     watched_backend = nullptr;
     trace = nullptr;
+    results = nullptr;
     tick_observer = nullptr;
 }
 

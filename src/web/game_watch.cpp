@@ -15,7 +15,7 @@ void on_game_event(GameEvent event, unsigned) {
     if (event == GameEvent::STARTED) {
         ++games;
         ticks = 0;
-    } else {
+    } else if (event == GameEvent::TICK_ENDED) {
         ++ticks;
     }
 }

@@ -169,6 +169,7 @@ bool SimBackend::run_command(const ScriptLine& line) {
         return true;
     case Command::CLOSE:
         closed_ = true;
+        pc::note_input({.kind = pc::InputEvent::Kind::CLOSE});
         return true;
     }
     return true;
