@@ -24,19 +24,6 @@ int changed_place() {
     return -1;
 }
 
-void append_utf8(std::string& text, char32_t code) {
-    if (code < 0x80) {
-        text += char(code);
-    } else if (code < 0x800) {
-        text += char(0xC0 | (code >> 6));
-        text += char(0x80 | (code & 0x3F));
-    } else {
-        text += char(0xE0 | (code >> 12));
-        text += char(0x80 | ((code >> 6) & 0x3F));
-        text += char(0x80 | (code & 0x3F));
-    }
-}
-
 // The stored name as a JSON string: its blanks as spaces, the trailing ones dropped.
 std::string json_name(const char* stored) {
     std::string name(stored, strnlen(stored, TOP_NAME_LENGTH));
@@ -48,7 +35,7 @@ std::string json_name(const char* stored) {
     for (const char ch : name) {
         if (ch == '"' || ch == '\\')
             text += '\\';
-        append_utf8(text, pc::cp437_to_unicode(std::uint8_t(ch)));
+        pc::append_utf8(text, pc::cp437_to_unicode(std::uint8_t(ch)));
     }
     return text + "\"";
 }
