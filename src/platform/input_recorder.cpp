@@ -80,20 +80,36 @@ void InputRecorder::write_event(const std::string& lines) {
     }
 }
 
+void InputRecorder::write_or_hold(const std::string& lines) {
+    // Before the first look nothing has seen input: the state at the start.
+    if (!pin_to_looks_ || input_at_look() || input_looks() == 0) {
+        write_event(lines);
+    } else {
+        held_ += lines;
+    }
+}
+
+void InputRecorder::look_made() {
+    if (!held_.empty()) {
+        write_event(held_);
+        held_.clear();
+    }
+}
+
 void InputRecorder::input_received(const InputEvent& event) {
     switch (event.kind) {
     case InputEvent::Kind::KEYSTROKE:
-        write_event("keycode " + std::to_string(event.key.ascii) + " " +
-                    std::to_string(event.key.scan) + "\n");
+        write_or_hold("keycode " + std::to_string(event.key.ascii) + " " +
+                      std::to_string(event.key.scan) + "\n");
         break;
     case InputEvent::Kind::SHIFT_STATE:
-        write_event("shift-state " + std::to_string(event.shift_bits) + "\n");
+        write_or_hold("shift-state " + std::to_string(event.shift_bits) + "\n");
         break;
     case InputEvent::Kind::JOYSTICK:
-        write_event(joystick_lines(event.stick));
+        write_or_hold(joystick_lines(event.stick));
         break;
     case InputEvent::Kind::CLOSE:
-        write_event("close\n");
+        write_or_hold("close\n");
         break;
     }
 }

@@ -17,18 +17,26 @@ class InputRecorder final : public InputWatcher {
     // stands; false when the file cannot be written.
     bool open(const std::string& path, const std::vector<std::string>& header);
 
+    // From now on events noted between looks (a simulator's script runs between them) are written
+    // with the next look, where the program first sees them, as a replay in the window gives them.
+    void pin_to_looks() { pin_to_looks_ = true; }
+
     void input_received(const InputEvent& event) override;
+    void look_made() override;
     // A screenshot written now as file, for a replay to take it at the same moment.
     void shot(const std::string& file);
 
   private:
     std::string joystick_lines(const JoystickState& stick);
     void write_event(const std::string& lines);
+    void write_or_hold(const std::string& lines);
 
     FileAppender out_;
     Nanoseconds written_ns_ = 0;
     std::uint64_t written_look_ = 0;
     JoystickState stick_{};
+    bool pin_to_looks_ = false;
+    std::string held_; // lines noted since the last look
 };
 
 } // namespace pc

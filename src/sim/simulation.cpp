@@ -77,8 +77,10 @@ int run_simulation(const SimulationOptions& options) {
     SimBackend backend(std::move(script), options.max_seconds, speaker.get());
     pc::install_backend(&backend);
     watch_games(backend, trace.get(), options.after_tick, results ? &*results : nullptr);
-    if (!record_path.empty())
+    if (!record_path.empty()) {
+        recorder.pin_to_looks();
         pc::watch_input(&recorder);
+    }
     int status = 0;
     try {
         backend.start();

@@ -60,7 +60,9 @@ void SimBackend::poll_input() {
         throw pc::ProgramExit{STATUS_TIME_LIMIT};
     }
     run_due_commands();
-    throw_if_closed();
+    // The close, like any input, takes effect at a look, as a replay in the window gives it.
+    if (pc::input_at_look())
+        throw_if_closed();
 }
 
 void SimBackend::speaker_event(const pc::SpeakerEvent& event) {
