@@ -28,6 +28,7 @@ constexpr int DEFAULT_TOP = 40;
 // A replay that fails (not refused: the simulator could not be run) this often is refused.
 constexpr int MOST_ATTEMPTS = 3;
 constexpr auto IDLE_POLL = std::chrono::milliseconds(200);
+constexpr const char* MEMORY_DIR = "/dev/shm";
 
 std::int64_t now_ms() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -77,7 +78,11 @@ class Workers {
     }
 
   private:
+    // A replay's folder lives for milliseconds, and the game syncs its saves: memory serves it
+    // best.
     static std::string temp_dir() {
+        if (access(MEMORY_DIR, W_OK | X_OK) == 0)
+            return MEMORY_DIR;
         const char* tmp = std::getenv("TMPDIR");
         return tmp && *tmp ? tmp : "/tmp";
     }
@@ -245,6 +250,8 @@ int serve(const ServeOptions& options) {
         return 1;
     }
     httplib::Server server;
+    // Answers go out whole at once, not held back for the client's acknowledgement.
+    server.set_tcp_nodelay(true);
     server.set_payload_max_length(MAX_RECORDING_BYTES);
     RateLimit rate(options.per_minute);
     Workers workers(*store, options);

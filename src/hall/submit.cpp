@@ -26,6 +26,7 @@ int submit(const SubmitOptions& options) {
         return failed("cannot read " + options.file);
     httplib::Client client(options.to);
     client.set_read_timeout(60, 0);
+    client.set_tcp_nodelay(true);
     std::string path = "/api/recordings";
     if (!options.name.empty())
         path += "?name=" + httplib::detail::encode_query_param(options.name);

@@ -48,7 +48,7 @@ class Recorder:
     """Makes recordings with kelvox-sim in a folder of its own holding the shape files."""
 
     def __init__(self, sim, data_dir):
-        self.sim = sim
+        self.sim = os.path.abspath(sim)
         self.dir = tempfile.mkdtemp(prefix="kelvox-hall-rec-")
         for shape in ("kelvox.ega", "kelvox.cga"):
             shutil.copy(os.path.join(data_dir, shape), self.dir)
@@ -79,7 +79,7 @@ class Hall:
     """One kelvox-hall serve on a free loopback port."""
 
     def __init__(self, hall, database, *options, user=None):
-        command = [hall, "serve", "--listen", "127.0.0.1:0", "--database", database, *options]
+        command = [os.path.abspath(hall), "serve", "--listen", "127.0.0.1:0", "--database", database, *options]
         self.process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                         text=True)
         line = self.process.stdout.readline()
