@@ -14,9 +14,10 @@
 #include "platform/keyboard.h"
 #include "platform/power_on.h"
 #include "platform/process.h"
+#include "platform/scratch_folder.h"
 #include "platform/speaker.h"
 #include "platform/textscreen.h"
-#include "sim/recording_session.h"
+#include "sim/recording_header.h"
 #include "sim/trace.h"
 
 namespace sim {
@@ -44,7 +45,7 @@ int run_simulation(const SimulationOptions& options) {
     std::unique_ptr<std::ofstream> trace;
     std::unique_ptr<std::ofstream> speaker;
     std::unique_ptr<std::ofstream> games;
-    std::optional<ScratchFolder> scratch;
+    std::optional<pc::ScratchFolder> scratch;
     std::vector<std::string> words = options.words;
     pc::InputRecorder recorder;
     std::string record_path;
@@ -54,9 +55,9 @@ int run_simulation(const SimulationOptions& options) {
         speaker = open_output(options.speaker_path);
         games = open_output(options.games_path);
         const pc::RecordingStart start = pc::read_recording_start(options.script);
-        record_path = absolute_path(options.record_path);
+        record_path = pc::absolute_path(options.record_path);
         if (start.self_contained()) {
-            scratch.emplace(start);
+            scratch.emplace(start, "", std::vector<std::string>{"kelvox.ega", "kelvox.cga"});
             if (words.empty())
                 words = start.words;
         }

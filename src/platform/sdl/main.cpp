@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -15,6 +16,8 @@
 #include "platform/failure_report.h"
 #include "platform/input_recorder.h"
 #include "platform/process.h"
+#include "platform/recording_start.h"
+#include "platform/scratch_folder.h"
 #include "platform/sdl/audio_output.h"
 #include "platform/sdl/frame_mailbox.h"
 #include "platform/sdl/gamepad.h"
@@ -35,7 +38,7 @@ constexpr int BAD_START_STATUS = 2;
 // The session's options and, for a replay, its recording; false after one line on standard
 // error.
 bool start_session(int argc, char** argv, sdl::SessionOptions& options,
-                   std::unique_ptr<sim::RecordingReplay>& replay) {
+                   std::unique_ptr<sim::RecordingReplay>& replay, pc::RecordingStart& start) {
     if (const auto error = sdl::read_session_options({argv + 1, argv + argc}, options)) {
         std::fprintf(stderr, "kelvox: %s\n", error->c_str());
         return false;
@@ -53,9 +56,30 @@ bool start_session(int argc, char** argv, sdl::SessionOptions& options,
     try {
         replay =
             std::make_unique<sim::RecordingReplay>(sim::parse_script(text.str()), BAD_START_STATUS);
-    } catch (const sim::ScriptError& error) {
+        start = pc::read_recording_start(text.str());
+    } catch (const std::runtime_error& error) {
         std::fprintf(stderr, "kelvox: %s: %s\n", options.replay_path.c_str(), error.what());
         return false;
+    }
+    return true;
+}
+
+// A self-contained recording replays on its own starting files and words: the game, started in
+// a scratch folder without a shape file, keeps its files in $XDG_DATA_HOME/kelvox there.
+bool enter_scratch_folder(const pc::RecordingStart& start, sdl::SessionOptions& options,
+                          std::optional<pc::ScratchFolder>& scratch) {
+    if (!start.self_contained()) {
+        return true;
+    }
+    try {
+        scratch.emplace(start, "kelvox", std::vector<std::string>{});
+    } catch (const std::runtime_error& error) {
+        std::fprintf(stderr, "kelvox: %s\n", error.what());
+        return false;
+    }
+    setenv("XDG_DATA_HOME", scratch->path().c_str(), 1);
+    if (options.words.empty()) {
+        options.words = start.words;
     }
     return true;
 }
@@ -187,7 +211,10 @@ void handle(const SDL_Event& event, Window& window) {
 int main(int argc, char** argv) {
     sdl::SessionOptions session;
     std::unique_ptr<sim::RecordingReplay> replay;
-    if (!start_session(argc, argv, session, replay)) {
+    pc::RecordingStart start;
+    std::optional<pc::ScratchFolder> scratch;
+    if (!start_session(argc, argv, session, replay, start) ||
+        !enter_scratch_folder(start, session, scratch)) {
         return BAD_START_STATUS;
     }
     const std::vector<std::string>& words = session.words;

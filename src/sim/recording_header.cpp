@@ -1,0 +1,22 @@
+#include "sim/recording_header.h"
+
+#include "platform/recording_start.h"
+
+namespace sim {
+
+std::vector<std::string> recording_header(const std::vector<std::string>& words) {
+    std::vector<pc::StartFile> files;
+    for (const char* name : pc::RECORDING_START_FILES)
+        files.push_back({name, pc::read_whole_file(name)});
+    std::vector<std::string> lines = pc::recording_start_lines(KELVOX_VERSION, words, files);
+    std::string shown;
+    for (const std::string& word : words)
+        shown += " " + word;
+    lines.insert(lines.begin() + 1, {"recorded as: kelvox-sim --record FILE" + shown,
+                                     "replay with: kelvox --replay FILE   or   "
+                                     "kelvox-sim --script FILE (in any folder: it starts with "
+                                     "its own files)"});
+    return lines;
+}
+
+} // namespace sim
