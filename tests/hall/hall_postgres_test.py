@@ -15,7 +15,7 @@ import sys
 import tempfile
 import time
 
-from hall_support import VERDICT_WAIT_S, Failure, Hall, Recorder, check, game_script
+from hall_support import VERDICT_WAIT_S, Failure, Hall, Recorder, check, game_script, run_test
 
 RECORDINGS = 240
 KILL_AFTER = 80
@@ -115,8 +115,4 @@ def main(hall_path, sim, data_dir, bin_dir):
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main(*sys.argv[1:5]))
-    except Failure as failure:
-        print("FAIL:", failure, file=sys.stderr)
-        sys.exit(1)
+    run_test(main, sys.argv[1:5])

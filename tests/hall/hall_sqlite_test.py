@@ -11,7 +11,7 @@ import sys
 import tempfile
 import urllib.parse
 
-from hall_support import LOW_TABLE, Failure, Hall, Recorder, check, game_script, table_bytes
+from hall_support import Hall, Recorder, check, game_script, run_test, table_bytes
 
 HIGH_SCORE = 9999999
 
@@ -144,8 +144,4 @@ def main(hall_path, sim, data_dir):
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main(*sys.argv[1:4]))
-    except Failure as failure:
-        print("FAIL:", failure, file=sys.stderr)
-        sys.exit(1)
+    run_test(main, sys.argv[1:4])

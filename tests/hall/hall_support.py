@@ -5,6 +5,7 @@ import re
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 import urllib.error
@@ -134,3 +135,12 @@ class Hall:
 def check(condition, message):
     if not condition:
         raise Failure(message)
+
+
+def run_test(main, arguments):
+    """Exits with main's status, or 1 after the failure's line."""
+    try:
+        sys.exit(main(*arguments))
+    except Failure as failure:
+        print("FAIL:", failure, file=sys.stderr)
+        sys.exit(1)

@@ -11,7 +11,7 @@ import subprocess
 import sys
 import tempfile
 
-from hall_support import Failure, Recorder, check, game_script, table_bytes
+from hall_support import Recorder, check, game_script, run_test, table_bytes
 
 
 def folder_bytes(folder):
@@ -56,8 +56,4 @@ def main(sim, data_dir, window=None):
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main(*sys.argv[1:4]))
-    except Failure as failure:
-        print("FAIL:", failure, file=sys.stderr)
-        sys.exit(1)
+    run_test(main, sys.argv[1:4])
