@@ -9,8 +9,10 @@ usage: hall_bench.py KELVOX_HALL KELVOX_SIM DATA_DIR [--recordings N] [--rate R]
 import argparse
 import http.client
 import json
+import multiprocessing
 import os
 import statistics
+import subprocess
 import sys
 import threading
 import time
@@ -40,6 +42,22 @@ def make_recordings(recorder, count):
     return made
 
 
+def deep_recording(recorder, tool):
+    """A recording of a ten-minute game played deep by the diving bot."""
+    script = subprocess.run([tool, "10"], cwd=recorder.dir, capture_output=True, text=True,
+                            timeout=300).stdout
+    recording, games = recorder.record(script)
+    return recording, games
+
+
+def verify_one(hall, recording):
+    """Processor seconds of the server and its child for one recording's replay."""
+    before = cpu_seconds(hall.process.pid)
+    _, answer = hall.send(recording)
+    verdict = hall.verdict(answer["id"])
+    return cpu_seconds(hall.process.pid) - before, verdict
+
+
 def post_all(hall, made):
     """Submissions from CONNECTIONS connections at once: (ids, seconds)."""
     host, port = hall.base[len("http://"):].split(":")
@@ -66,41 +84,37 @@ def post_all(hall, made):
     return ids, time.monotonic() - start
 
 
-def top_latency(hall, rate, seconds):
-    """Latencies of GET /api/top at rate requests a second, each connection paced on its own."""
-    host, port = hall.base[len("http://"):].split(":")
+def paced_gets(host, port, gap, seconds):
+    """One connection's GETs, one every gap seconds: their latencies."""
+    connection = http.client.HTTPConnection(host, port, timeout=30)
     latencies = []
-    lock = threading.Lock()
-    gap = CONNECTIONS / rate
+    next_at = time.monotonic()
+    end = next_at + seconds
+    while next_at < end:
+        delay = next_at - time.monotonic()
+        if delay > 0:
+            time.sleep(delay)
+        sent = time.monotonic()
+        connection.request("GET", "/api/top?n=40")
+        connection.getresponse().read()
+        latencies.append(time.monotonic() - sent)
+        next_at += gap
+    connection.close()
+    return latencies
 
-    def load():
-        connection = http.client.HTTPConnection(host, int(port), timeout=30)
-        mine = []
-        next_at = time.monotonic()
-        end = next_at + seconds
-        while next_at < end:
-            delay = next_at - time.monotonic()
-            if delay > 0:
-                time.sleep(delay)
-            sent = time.monotonic()
-            connection.request("GET", "/api/top?n=40")
-            connection.getresponse().read()
-            mine.append(time.monotonic() - sent)
-            next_at += gap
-        connection.close()
-        with lock:
-            latencies.extend(mine)
 
-    threads = [threading.Thread(target=load) for _ in range(CONNECTIONS)]
+def top_latency(hall, rate, seconds):
+    """Latencies of GET /api/top at rate requests a second, from CONNECTIONS processes (threads
+    would wait for each other's interpreter lock), each paced on its own."""
+    host, port = hall.base[len("http://"):].split(":")
     start = time.monotonic()
-    for thread in threads:
-        thread.start()
-    for thread in threads:
-        thread.join()
-    return latencies, time.monotonic() - start
+    with multiprocessing.Pool(CONNECTIONS) as pool:
+        parts = pool.starmap(paced_gets, [(host, int(port), CONNECTIONS / rate, seconds)] *
+                             CONNECTIONS)
+    return [latency for part in parts for latency in part], time.monotonic() - start
 
 
-def bench(name, hall_path, database, made, args):
+def bench(name, hall_path, database, made, deep, args):
     hall = Hall(hall_path, database, "--workers", "1", "--per-minute", "1000000")
     try:
         cpu_before = cpu_seconds(hall.process.pid)
@@ -111,6 +125,10 @@ def bench(name, hall_path, database, made, args):
         verify_s = time.monotonic() - wall_before
         cpu = cpu_seconds(hall.process.pid) - cpu_before
         game_s = sum(seconds for _, seconds in made)
+        deep_cpu, verdict = verify_one(hall, deep[0])
+        deep_game = verdict["games"][0]
+        print("%s: a ten-minute game played deep (level %d, score %d): verified in %.3f core-s" %
+              (name, deep_game["level"], deep_game["score"], deep_cpu))
         latencies, load_s = top_latency(hall, args.rate, args.seconds)
         latencies.sort()
         p99 = latencies[int(len(latencies) * 0.99) - 1]
@@ -118,8 +136,8 @@ def bench(name, hall_path, database, made, args):
                                                                 len(ids) / post_s))
         print("%s: %d replays verified in %.2f s of one worker, %.3f core-s (server and "
               "kelvox-sim): %.0f replays per core-second, %.0fx real time (%.1f s of games); "
-              "a 10-minute game: %.3f core-s" % (name, len(ids), verify_s, cpu, len(ids) / cpu,
-                                                 game_s / cpu, game_s, 600 * cpu / game_s))
+              "%.1f core-ms a replay" % (name, len(ids), verify_s, cpu, len(ids) / cpu,
+                                                 game_s / cpu, game_s, 1000 * cpu / len(ids)))
         print("%s: GET /api/top?n=40 at %.0f req/s (%d connections, %d requests in %.1f s): "
               "median %.2f ms, p99 %.2f ms" % (name, len(latencies) / load_s, CONNECTIONS,
                                               len(latencies), load_s,
@@ -137,16 +155,19 @@ def main():
     parser.add_argument("--rate", type=float, default=1000)
     parser.add_argument("--seconds", type=float, default=5)
     parser.add_argument("--postgres-bin", default="/usr/lib/postgresql/15/bin")
+    parser.add_argument("--deep-tool", help="deep_game_script (default: beside the simulator)")
     args = parser.parse_args()
     recorder = Recorder(args.sim, args.data_dir)
     try:
         made = make_recordings(recorder, args.recordings)
+        deep = deep_recording(recorder, args.deep_tool or os.path.join(
+            os.path.dirname(os.path.abspath(args.sim)), "deep_game_script"))
         work = recorder.dir
-        bench("sqlite", args.hall, "sqlite:" + os.path.join(work, "bench.sqlite3"), made, args)
+        bench("sqlite", args.hall, "sqlite:" + os.path.join(work, "bench.sqlite3"), made, deep, args)
         if os.path.exists(os.path.join(args.postgres_bin, "initdb")):
             cluster = Cluster(args.postgres_bin)
             try:
-                bench("postgresql", args.hall, cluster.conninfo, made, args)
+                bench("postgresql", args.hall, cluster.conninfo, made, deep, args)
             finally:
                 cluster.close()
         else:

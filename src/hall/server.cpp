@@ -135,9 +135,26 @@ std::optional<std::int64_t> whole_number(const std::string& text) {
 }
 
 void add_routes(httplib::Server& server, Store& store, Workers& workers, RateLimit& rate) {
-    server.Post("/api/recordings", [&](const httplib::Request& req, httplib::Response& res) {
+    // The body is read here whatever its type: the library would take a form's for parameters.
+    server.Post("/api/recordings", [&](const httplib::Request& req, httplib::Response& res,
+                                       const httplib::ContentReader& content) {
         if (!rate.allow(req.remote_addr, std::chrono::steady_clock::now()))
             return answer(res, 429, error_json("more than its share of submissions a minute"));
+        std::string body;
+        bool too_long = false;
+        const bool read = content([&](const char* data, std::size_t length) {
+            too_long = body.size() + length > MAX_RECORDING_BYTES;
+            if (!too_long)
+                body.append(data, length);
+            return !too_long;
+        });
+        // The library reads nothing of a body whose length is over the limit.
+        const std::optional<std::int64_t> length =
+            whole_number(req.get_header_value("Content-Length"));
+        if (too_long || (length && std::uint64_t(*length) > MAX_RECORDING_BYTES))
+            return answer(res, 413, error_json("a recording is at most 4 MB"));
+        if (!read)
+            return answer(res, 400, error_json("the body could not be read"));
         std::string name;
         if (req.has_param("name")) {
             const std::optional<std::string> sent = sent_name(req.get_param_value("name"));
@@ -147,13 +164,13 @@ void add_routes(httplib::Server& server, Store& store, Workers& workers, RateLim
                                          "takes"));
             name = *sent;
         }
-        const Checked checked = check_recording(req.body, KELVOX_VERSION);
+        const Checked checked = check_recording(body, KELVOX_VERSION);
         if (!checked.submission)
             return answer(res, checked.refusal.status, error_json(checked.refusal.reason));
         bool new_one = false;
         const std::int64_t id =
-            store.add_recording(checked.submission->digest, checked.submission->replay_text,
-                                req.body, name, now_ms(), new_one);
+            store.add_recording(checked.submission->digest, checked.submission->replay_text, body,
+                                name, now_ms(), new_one);
         if (new_one)
             workers.wake();
         const std::optional<RecordingRow> row = store.recording(id);

@@ -117,8 +117,9 @@ def main(hall_path, sim, data_dir):
             sent.append((answer["id"], games, name))
         check_verified(hall.base, sent, hall, database)
 
-        # The same events with other comments, and another name: the same recording.
-        again = "# sent again\n" + ada.replace("\nat ", "\n# a comment\nat ", 1)
+        # The same events with other comments (200 kB of them, sent as a form is), and another
+        # name: the same recording.
+        again = "# sent again\n" * 15000 + ada.replace("\nat ", "\n# a comment\nat ", 1)
         code, answer = hall.send(again, "Someone")
         check(code == 202 and answer["id"] == sent[0][0], "resend: %s %s" % (code, answer))
         status, file = hall.request("GET", "/api/recordings/%d/file" % sent[0][0])
