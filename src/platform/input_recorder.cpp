@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/recording_start.h"
+
 namespace pc {
 namespace {
 
@@ -33,15 +35,39 @@ bool InputRecorder::open(const std::string& path, const std::vector<std::string>
     if (!out_.open(path)) {
         return false;
     }
+    header_ = header;
+    write_header();
+    return true;
+}
+
+bool InputRecorder::open_self_contained(const std::string& path,
+                                        const std::vector<std::string>& header,
+                                        const std::vector<std::string>& words) {
+    if (!out_.open(path)) {
+        return false;
+    }
+    header_ = header;
+    start_words_ = words;
+    header_held_ = true;
+    return true;
+}
+
+// The header and the input state as it stands.
+void InputRecorder::write_header() {
+    if (header_held_) {
+        header_held_ = false;
+        const std::vector<std::string> start =
+            recording_start_body(start_words_, start_files_here());
+        header_.insert(header_.end(), start.begin(), start.end());
+    }
     std::string text;
-    for (const std::string& line : header) {
+    for (const std::string& line : header_) {
         text += comment(line);
     }
     written_ns_ = now_ns();
     written_look_ = input_looks();
     out_.append(text + "shift-state " + std::to_string(keyboard_shift_state()) + "\n" +
                 joystick_lines(joystick()));
-    return true;
 }
 
 // Only what changed since the last joystick lines, as the simulator's stick and button take it.
@@ -70,6 +96,9 @@ void InputRecorder::write_event(const std::string& lines) {
     if (lines.empty()) {
         return;
     }
+    if (header_held_) {
+        write_header();
+    }
     if (now_ns() != written_ns_ || input_looks() != written_look_) {
         written_ns_ = now_ns();
         written_look_ = input_looks();
@@ -90,6 +119,9 @@ void InputRecorder::write_or_hold(const std::string& lines) {
 }
 
 void InputRecorder::look_made() {
+    if (header_held_) {
+        write_header();
+    }
     if (!held_.empty()) {
         write_event(held_);
         held_.clear();

@@ -77,6 +77,21 @@ std::vector<std::string> recording_start_lines(const std::string& version,
                                                const std::vector<StartFile>& files) {
     std::vector<std::string> lines{std::string(VERSION_PREFIX) + version +
                                    ": a recording of every input the emulated PC received"};
+    const std::vector<std::string> body = recording_start_body(words, files);
+    lines.insert(lines.end(), body.begin(), body.end());
+    return lines;
+}
+
+std::vector<StartFile> start_files_here() {
+    std::vector<StartFile> files;
+    for (const char* name : RECORDING_START_FILES)
+        files.push_back({name, read_whole_file(name)});
+    return files;
+}
+
+std::vector<std::string> recording_start_body(const std::vector<std::string>& words,
+                                              const std::vector<StartFile>& files) {
+    std::vector<std::string> lines;
     for (const std::string& word : words)
         lines.push_back(std::string(WORD_PREFIX) + word);
     for (const StartFile& file : files)

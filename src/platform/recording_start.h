@@ -41,6 +41,11 @@ class RecordingStartError : public std::runtime_error {
 std::vector<std::string> recording_start_lines(const std::string& version,
                                                const std::vector<std::string>& words,
                                                const std::vector<StartFile>& files);
+// The words' and files' lines alone.
+std::vector<std::string> recording_start_body(const std::vector<std::string>& words,
+                                              const std::vector<StartFile>& files);
+// RECORDING_START_FILES as the current folder holds them now.
+std::vector<StartFile> start_files_here();
 
 // Reads the header of a recording's text: the leading comment and blank lines. Throws
 // RecordingStartError for a `word` or `file` line it cannot take, or for a file named twice, named

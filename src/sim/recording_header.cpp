@@ -5,10 +5,8 @@
 namespace sim {
 
 std::vector<std::string> recording_header(const std::vector<std::string>& words) {
-    std::vector<pc::StartFile> files;
-    for (const char* name : pc::RECORDING_START_FILES)
-        files.push_back({name, pc::read_whole_file(name)});
-    std::vector<std::string> lines = pc::recording_start_lines(KELVOX_VERSION, words, files);
+    std::vector<std::string> lines =
+        pc::recording_start_lines(KELVOX_VERSION, words, pc::start_files_here());
     std::string shown;
     for (const std::string& word : words)
         shown += " " + word;

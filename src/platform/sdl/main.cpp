@@ -223,7 +223,8 @@ int main(int argc, char** argv) {
     }
     pc::InputRecorder recorder;
     if (!session.record_path.empty()) {
-        if (!recorder.open(session.record_path, sdl::recording_header(KELVOX_VERSION, session))) {
+        if (!recorder.open_self_contained(session.record_path,
+                                          sdl::recording_header(KELVOX_VERSION, session), words)) {
             std::fprintf(stderr, "kelvox: cannot write %s\n", session.record_path.c_str());
             return BAD_START_STATUS;
         }
