@@ -54,6 +54,7 @@ TEST(RecordingStart, FaultyHeaderLinesAreRefusedByLine) {
         {"# file kelvox.t40 0g\n# file kelvox.joy none\n", 1},
         {"# file kelvox.t40 012\n# file kelvox.joy none\n", 1},
         {"# file kelvox.t40\n", 1},
+        {"# kelvox 1.0: a recording\n# word EGA\r\r\n", 2},
         {"# kelvox 1.0: a recording\n\n# file kelvox.joy none\nat 1 1\n", 4},
     };
     for (const auto& c : cases) {

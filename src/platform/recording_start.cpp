@@ -119,7 +119,12 @@ RecordingStart read_recording_start(std::string_view text) {
         if (row.starts_with(' '))
             row.remove_prefix(1);
         if (row.starts_with(WORD_PREFIX)) {
-            start.words.emplace_back(row.substr(WORD_PREFIX.size()));
+            const std::string_view word = row.substr(WORD_PREFIX.size());
+            // A recorder writes a control character of a word as '?'.
+            if (std::any_of(word.begin(), word.end(),
+                            [](char ch) { return (unsigned char)ch < ' '; }))
+                throw RecordingStartError(line, "a word holds a control character");
+            start.words.emplace_back(word);
         } else if (row.starts_with(FILE_PREFIX)) {
             StartFile file = read_file_line(line, row.substr(FILE_PREFIX.size()));
             for (const StartFile& before : start.files)

@@ -48,8 +48,8 @@ std::vector<std::string> recording_start_body(const std::vector<std::string>& wo
 std::vector<StartFile> start_files_here();
 
 // Reads the header of a recording's text: the leading comment and blank lines. Throws
-// RecordingStartError for a `word` or `file` line it cannot take, or for a file named twice, named
-// outside RECORDING_START_FILES, or some but not all of them.
+// RecordingStartError for a `word` line holding a control character, a `file` line it cannot take,
+// or for a file named twice, named outside RECORDING_START_FILES, or some but not all of them.
 RecordingStart read_recording_start(std::string_view text);
 
 // The file's bytes now, or nullopt when it cannot be read.
