@@ -2,16 +2,14 @@
 """Figures of kelvox-hall (prints, asserts nothing), on SQLite and on a private PostgreSQL:
 submissions accepted per second, replays verified per core-second (the server and its kelvox-sim
 children, from /proc) and their speed against the games' real time, and GET /api/top latency
-(median, p99) at a steady request rate from several connections.
+(median, p99) at a steady request rate from several connections (bench/hall_load, in C++).
 
 usage: hall_bench.py KELVOX_HALL KELVOX_SIM DATA_DIR [--recordings N] [--rate R] [--seconds S]
                      [--postgres-bin DIR]"""
 import argparse
 import http.client
 import json
-import multiprocessing
 import os
-import statistics
 import subprocess
 import sys
 import threading
@@ -84,34 +82,14 @@ def post_all(hall, made):
     return ids, time.monotonic() - start
 
 
-def paced_gets(host, port, gap, seconds):
-    """One connection's GETs, one every gap seconds: their latencies."""
-    connection = http.client.HTTPConnection(host, port, timeout=30)
-    latencies = []
-    next_at = time.monotonic()
-    end = next_at + seconds
-    while next_at < end:
-        delay = next_at - time.monotonic()
-        if delay > 0:
-            time.sleep(delay)
-        sent = time.monotonic()
-        connection.request("GET", "/api/top?n=40")
-        connection.getresponse().read()
-        latencies.append(time.monotonic() - sent)
-        next_at += gap
-    connection.close()
-    return latencies
-
-
-def top_latency(hall, rate, seconds):
-    """Latencies of GET /api/top at rate requests a second, from CONNECTIONS processes (threads
-    would wait for each other's interpreter lock), each paced on its own."""
+def top_latency(hall, load_tool, rate, seconds):
+    """(requests, seconds, median ms, p99 ms) of GET /api/top?n=40 at rate requests a second
+    from CONNECTIONS keep-alive connections, each paced on its own (bench/hall_load)."""
     host, port = hall.base[len("http://"):].split(":")
-    start = time.monotonic()
-    with multiprocessing.Pool(CONNECTIONS) as pool:
-        parts = pool.starmap(paced_gets, [(host, int(port), CONNECTIONS / rate, seconds)] *
-                             CONNECTIONS)
-    return [latency for part in parts for latency in part], time.monotonic() - start
+    out = subprocess.run([load_tool, host, port, "/api/top?n=40", str(rate), str(seconds),
+                          str(CONNECTIONS)], capture_output=True, text=True, check=True,
+                         timeout=seconds + 60).stdout.split()
+    return int(out[0]), float(out[1]), float(out[2]), float(out[3])
 
 
 def bench(name, hall_path, database, made, deep, args):
@@ -129,9 +107,8 @@ def bench(name, hall_path, database, made, deep, args):
         deep_game = verdict["games"][0]
         print("%s: a ten-minute game played deep (level %d, score %d): verified in %.3f core-s" %
               (name, deep_game["level"], deep_game["score"], deep_cpu))
-        latencies, load_s = top_latency(hall, args.rate, args.seconds)
-        latencies.sort()
-        p99 = latencies[int(len(latencies) * 0.99) - 1]
+        requests, load_s, median_ms, p99_ms = top_latency(hall, args.load_tool, args.rate,
+                                                          args.seconds)
         print("%s: %d submissions accepted in %.2f s: %.0f/s" % (name, len(ids), post_s,
                                                                 len(ids) / post_s))
         print("%s: %d replays verified in %.2f s of one worker, %.3f core-s (server and "
@@ -139,9 +116,8 @@ def bench(name, hall_path, database, made, deep, args):
               "%.1f core-ms a replay" % (name, len(ids), verify_s, cpu, len(ids) / cpu,
                                                  game_s / cpu, game_s, 1000 * cpu / len(ids)))
         print("%s: GET /api/top?n=40 at %.0f req/s (%d connections, %d requests in %.1f s): "
-              "median %.2f ms, p99 %.2f ms" % (name, len(latencies) / load_s, CONNECTIONS,
-                                              len(latencies), load_s,
-                                              statistics.median(latencies) * 1000, p99 * 1000))
+              "median %.2f ms, p99 %.2f ms" % (name, requests / load_s, CONNECTIONS, requests,
+                                              load_s, median_ms, p99_ms))
     finally:
         hall.stop()
 
@@ -156,9 +132,12 @@ def main():
     parser.add_argument("--seconds", type=float, default=5)
     parser.add_argument("--postgres-bin", default="/usr/lib/postgresql/15/bin")
     parser.add_argument("--deep-tool", help="deep_game_script (default: beside the simulator)")
+    parser.add_argument("--load-tool", help="hall_load (default: beside the simulator)")
     args = parser.parse_args()
     recorder = Recorder(args.sim, args.data_dir)
     try:
+        beside = os.path.dirname(os.path.abspath(args.sim))
+        args.load_tool = args.load_tool or os.path.join(beside, "hall_load")
         made = make_recordings(recorder, args.recordings)
         deep = deep_recording(recorder, args.deep_tool or os.path.join(
             os.path.dirname(os.path.abspath(args.sim)), "deep_game_script"))
