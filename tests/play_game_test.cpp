@@ -45,6 +45,8 @@ void on_game_event(GameEvent event, unsigned seed) {
         watch->seeds.push_back(seed);
         return;
     }
+    if (event != GameEvent::TICK_ENDED)
+        return;
     watch->ticks.push_back(snapshot());
     if (watch->at_tick)
         watch->at_tick(int(watch->ticks.size()));

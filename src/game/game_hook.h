@@ -5,6 +5,7 @@
 enum class GameEvent {
     STARTED,    // right after srand; seed is the value handed to it
     TICK_ENDED, // where the tick loop tests Ctrl and Alt
+    ENDED,      // after the Top Forty's name entry, the table saved
 };
 
 inline void (*game_hook)(GameEvent event, unsigned seed) = nullptr;
@@ -21,7 +22,7 @@ inline void notify_game_hook(GameEvent event, unsigned seed = 0) {
     if (event == GameEvent::STARTED) {
         ++game_count.games;
         game_count.ticks = 0;
-    } else {
+    } else if (event == GameEvent::TICK_ENDED) {
         ++game_count.ticks;
     }
     if (game_hook)

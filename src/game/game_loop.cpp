@@ -95,6 +95,7 @@ void play_game() {
     }
     restorecrtmode();
     enter_top_forty();
+    notify_game_hook(GameEvent::ENDED);
 }
 
 void move_worm() {

@@ -58,4 +58,17 @@ int unicode_to_cp437(char32_t code_point) {
     return -1;
 }
 
+void append_utf8(std::string& text, char32_t code_point) {
+    if (code_point < 0x80) {
+        text += char(code_point);
+    } else if (code_point < 0x800) {
+        text += char(0xC0 | (code_point >> 6));
+        text += char(0x80 | (code_point & 0x3F));
+    } else {
+        text += char(0xE0 | (code_point >> 12));
+        text += char(0x80 | ((code_point >> 6) & 0x3F));
+        text += char(0x80 | (code_point & 0x3F));
+    }
+}
+
 } // namespace pc

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/recording_start.h"
+
 namespace pc {
 namespace {
 
@@ -33,15 +35,39 @@ bool InputRecorder::open(const std::string& path, const std::vector<std::string>
     if (!out_.open(path)) {
         return false;
     }
+    header_ = header;
+    write_header();
+    return true;
+}
+
+bool InputRecorder::open_self_contained(const std::string& path,
+                                        const std::vector<std::string>& header,
+                                        const std::vector<std::string>& words) {
+    if (!out_.open(path)) {
+        return false;
+    }
+    header_ = header;
+    start_words_ = words;
+    header_held_ = true;
+    return true;
+}
+
+// The header and the input state as it stands.
+void InputRecorder::write_header() {
+    if (header_held_) {
+        header_held_ = false;
+        const std::vector<std::string> start =
+            recording_start_body(start_words_, start_files_here());
+        header_.insert(header_.end(), start.begin(), start.end());
+    }
     std::string text;
-    for (const std::string& line : header) {
+    for (const std::string& line : header_) {
         text += comment(line);
     }
     written_ns_ = now_ns();
     written_look_ = input_looks();
     out_.append(text + "shift-state " + std::to_string(keyboard_shift_state()) + "\n" +
                 joystick_lines(joystick()));
-    return true;
 }
 
 // Only what changed since the last joystick lines, as the simulator's stick and button take it.
@@ -70,6 +96,9 @@ void InputRecorder::write_event(const std::string& lines) {
     if (lines.empty()) {
         return;
     }
+    if (header_held_) {
+        write_header();
+    }
     if (now_ns() != written_ns_ || input_looks() != written_look_) {
         written_ns_ = now_ns();
         written_look_ = input_looks();
@@ -80,20 +109,39 @@ void InputRecorder::write_event(const std::string& lines) {
     }
 }
 
+void InputRecorder::write_or_hold(const std::string& lines) {
+    // Before the first look nothing has seen input: the state at the start.
+    if (!pin_to_looks_ || input_at_look() || input_looks() == 0) {
+        write_event(lines);
+    } else {
+        held_ += lines;
+    }
+}
+
+void InputRecorder::look_made() {
+    if (header_held_) {
+        write_header();
+    }
+    if (!held_.empty()) {
+        write_event(held_);
+        held_.clear();
+    }
+}
+
 void InputRecorder::input_received(const InputEvent& event) {
     switch (event.kind) {
     case InputEvent::Kind::KEYSTROKE:
-        write_event("keycode " + std::to_string(event.key.ascii) + " " +
-                    std::to_string(event.key.scan) + "\n");
+        write_or_hold("keycode " + std::to_string(event.key.ascii) + " " +
+                      std::to_string(event.key.scan) + "\n");
         break;
     case InputEvent::Kind::SHIFT_STATE:
-        write_event("shift-state " + std::to_string(event.shift_bits) + "\n");
+        write_or_hold("shift-state " + std::to_string(event.shift_bits) + "\n");
         break;
     case InputEvent::Kind::JOYSTICK:
-        write_event(joystick_lines(event.stick));
+        write_or_hold(joystick_lines(event.stick));
         break;
     case InputEvent::Kind::CLOSE:
-        write_event("close\n");
+        write_or_hold("close\n");
         break;
     }
 }

@@ -16,19 +16,36 @@ class InputRecorder final : public InputWatcher {
     // Creates the file with the header (each line becomes a comment) and the input state as it
     // stands; false when the file cannot be written.
     bool open(const std::string& path, const std::vector<std::string>& header);
+    // The same, the header written at the program's first look with the words and the files the
+    // program then starts with (in the folder it has made current), so that the recording is
+    // self-contained.
+    bool open_self_contained(const std::string& path, const std::vector<std::string>& header,
+                             const std::vector<std::string>& words);
+
+    // From now on events noted between looks (a simulator's script runs between them) are written
+    // with the next look, where the program first sees them, as a replay in the window gives them.
+    void pin_to_looks() { pin_to_looks_ = true; }
 
     void input_received(const InputEvent& event) override;
+    void look_made() override;
     // A screenshot written now as file, for a replay to take it at the same moment.
     void shot(const std::string& file);
 
   private:
     std::string joystick_lines(const JoystickState& stick);
     void write_event(const std::string& lines);
+    void write_or_hold(const std::string& lines);
 
     FileAppender out_;
     Nanoseconds written_ns_ = 0;
     std::uint64_t written_look_ = 0;
     JoystickState stick_{};
+    bool pin_to_looks_ = false;
+    std::vector<std::string> header_; // held until the first look
+    std::vector<std::string> start_words_;
+    bool header_held_ = false;
+    void write_header();
+    std::string held_; // lines noted since the last look
 };
 
 } // namespace pc

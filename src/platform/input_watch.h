@@ -21,6 +21,8 @@ class InputWatcher {
   public:
     virtual ~InputWatcher() = default;
     virtual void input_received(const InputEvent& event) = 0;
+    // A look has begun (counted, its input not yet fed).
+    virtual void look_made() {}
 };
 
 // The watcher, or nullptr for none; it sees events on the program's thread.
@@ -32,6 +34,9 @@ void note_input(const InputEvent& event);
 // counted, then the backend feeds the input that has arrived. Host input enters only at looks,
 // so the count and the time of a look pin an input to one moment of the program's run.
 void look_at_input();
+// True while a look feeds its input: an event noted at another time (a simulator's script between
+// looks) reaches the program only at the next look.
+bool input_at_look();
 // Looks since power-on; the first look is 1.
 std::uint64_t input_looks();
 // Back to power-on: no look yet.

@@ -112,19 +112,6 @@ std::string format_text(const char* format, va_list args) {
     return std::string(text.data(), std::size_t(length));
 }
 
-void append_utf8(std::string& out, char32_t code) {
-    if (code < 0x80) {
-        out += char(code);
-    } else if (code < 0x800) {
-        out += char(0xC0 | (code >> 6));
-        out += char(0x80 | (code & 0x3F));
-    } else {
-        out += char(0xE0 | (code >> 12));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    }
-}
-
 // 0x00 and 0xFF, blank on the adapter, as spaces.
 char32_t glyph_unicode(std::uint8_t ch) {
     return ch == BLANK_GLYPH_LOW || ch == BLANK_GLYPH_HIGH ? char32_t(' ') : cp437_to_unicode(ch);

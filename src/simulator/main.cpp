@@ -12,7 +12,7 @@
 namespace {
 
 constexpr const char* USAGE = "usage: kelvox-sim [--script FILE] [--trace FILE] [--speaker FILE] "
-                              "[--max-seconds N] [--] [WORD ...]\n";
+                              "[--record FILE] [--games FILE] [--max-seconds N] [--] [WORD ...]\n";
 
 int usage_error(const std::string& message) {
     std::fprintf(stderr, "kelvox-sim: %s\n%s", message.c_str(), USAGE);
@@ -42,6 +42,10 @@ int main(int argc, char** argv) {
             options.trace_path = value;
         } else if (arg == "--speaker") {
             options.speaker_path = value;
+        } else if (arg == "--record") {
+            options.record_path = value;
+        } else if (arg == "--games") {
+            options.games_path = value;
         } else if (arg == "--max-seconds") {
             auto [end, error] =
                 std::from_chars(value.data(), value.data() + value.size(), options.max_seconds);

@@ -16,6 +16,7 @@ namespace {
 sim::SimBackend* watched_backend = nullptr;
 std::ostream* trace = nullptr;
 std::function<void(long tick)> tick_observer;
+GameResults* results = nullptr;
 
 // The board's cells as hex digits, row by row, after what line already holds.
 void append_board_hex(std::string& line) {
@@ -73,7 +74,14 @@ void on_game_event(GameEvent event, unsigned seed) {
     if (event == GameEvent::STARTED) {
         if (trace)
             write_game_line(seed);
+        if (results)
+            results->game_started();
         watched_backend->count_changed();
+        return;
+    }
+    if (event == GameEvent::ENDED) {
+        if (results)
+            results->game_ended();
         return;
     }
     if (trace)
@@ -86,8 +94,9 @@ void on_game_event(GameEvent event, unsigned seed) {
 } // namespace
 
 void watch_games(sim::SimBackend& backend, std::ostream* trace_out,
-                 std::function<void(long tick)> after_tick) {
+                 std::function<void(long tick)> after_tick, GameResults* game_results) {
     watched_backend = &backend;
+    results = game_results;
     trace = trace_out;
     tick_observer = std::move(after_tick);
     game_count = {};
@@ -103,6 +112,7 @@ void stop_watching_games() {
         watched_backend->watch_count(nullptr);
     watched_backend = nullptr;
     trace = nullptr;
+    results = nullptr;
     tick_observer = nullptr;
 }
 

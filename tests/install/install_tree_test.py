@@ -33,6 +33,8 @@ def main():
                     "share/lintian/overrides/kelvox"]
         expected += ["share/icons/hicolor/%dx%d/apps/%s.png" % (n, n, app_id) for n in ICON_SIZES]
         expected.append("share/icons/hicolor/scalable/apps/%s.svg" % app_id)
+        if os.path.exists(os.path.join(build_dir, "bin", "kelvox-hall")):
+            expected += ["bin/kelvox-hall", "bin/kelvox-sim", "share/man/man8/kelvox-hall.8.gz"]
         for path in expected:
             checks.expect(os.path.isfile(os.path.join(prefix, path)), "not installed: " + path)
         found = sorted(os.path.relpath(os.path.join(d, f), prefix)
@@ -88,6 +90,12 @@ def main():
         for section in ("COMMAND WORDS", "OPTIONS", "CONTROLS", "FILES", "ENVIRONMENT",
                         "EXIT STATUS"):
             checks.expect(".SH " + section in page, "man page lacks " + section)
+        hall_page = os.path.join(prefix, "share/man/man8/kelvox-hall.8.gz")
+        if os.path.exists(hall_page):
+            with gzip.open(hall_page, "rt") as f:
+                result = run("groff", "-man", "-ww", "-Tutf8", input=f.read())
+            checks.expect(result.returncode == 0 and result.stderr == "",
+                          "groff warns on kelvox-hall.8: " + result.stderr)
 
         for n in ICON_SIZES:
             icon = Png(os.path.join(prefix, "share/icons/hicolor/%dx%d/apps/%s.png" % (n, n,

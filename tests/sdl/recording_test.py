@@ -2,8 +2,9 @@
 """Records a session in the window under Xvfb with real X key events (the title, the menu, a game
 steered by the digits, with the forcefield and pause keys, ended with Ctrl+Alt, a Top Forty name,
 screenshots, the window's close), then replays it: in the simulator in a folder with the same
-starting files, and in the window. Each replay must end as the recording does with the same
-kelvox.t40, and the simulator's with the same screenshots and the recorded score and level. A
+starting files, and in the window. The recording holds its starting files: each replay plays the
+session's game on them and leaves the folder's kelvox.t40 as it was, the simulator's with the
+same screenshots, the recorded score, level and name. A
 replay in the window ends early at Esc, a killed recording keeps every event up to the kill, and a
 faulty recording is refused with status 2 and one line naming its line.
 
@@ -193,16 +194,24 @@ def main():
 
             # The simulator, in a folder with the same starting files.
             trace_path = os.path.join(in_sim, "trace.jsonl")
-            sim = subprocess.run([kelvox_sim, "--script", recording, "--trace", trace_path, "--"]
-                                 + WORDS, cwd=in_sim, capture_output=True, text=True, timeout=120)
+            games_path = os.path.join(in_sim, "games.jsonl")
+            sim = subprocess.run([kelvox_sim, "--script", recording, "--trace", trace_path,
+                                  "--games", games_path, "--"] + WORDS, cwd=in_sim,
+                                 capture_output=True, text=True, timeout=120)
             if sim.returncode != 0:
                 failures.append("the simulator's replay ended with %d: %s" % (sim.returncode,
                                                                               sim.stderr))
-            for name in ["kelvox.t40"] + shots:
+            for name in shots:
                 replayed = os.path.join(in_sim, name)
                 if not os.path.exists(replayed) or read(replayed) != read(os.path.join(played,
                                                                                        name)):
                     failures.append("the simulator's %s differs from the session's" % name)
+            if read(os.path.join(in_sim, "kelvox.t40")) != read(top_forty):
+                failures.append("the simulator's replay changed the folder's kelvox.t40")
+            games = [json.loads(line) for line in open(games_path)]
+            if (len(games) != 1 or NAME not in games[0]["name"] or
+                    (games[0]["level"], games[0]["score"]) != recorded_entry):
+                failures.append("the simulator's replay played %s" % games)
             ticks = [json.loads(line) for line in open(trace_path) if line.startswith('{"tick"')]
             if not ticks:
                 failures.append("the simulator's replay played no game")
@@ -219,9 +228,8 @@ def main():
             status, err = replay.end()
             if status != 0:
                 failures.append("the window's replay ended with %s: %s" % (status, err))
-            if read(os.path.join(in_window, "kelvox.t40")) != read(os.path.join(played,
-                                                                                "kelvox.t40")):
-                failures.append("the window's replay left another kelvox.t40")
+            if read(os.path.join(in_window, "kelvox.t40")) != read(top_forty):
+                failures.append("the window's replay changed the folder's kelvox.t40")
 
             # Esc ends a replay; the player's other keys do not reach the game.
             replay = Session(display, kelvox, escaped)

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -17,6 +18,8 @@
 #include "platform/input_recorder.h"
 #include "platform/process.h"
 #include "platform/recording_replay.h"
+#include "platform/recording_start.h"
+#include "platform/scratch_folder.h"
 #include "platform/sdl/audio_output.h"
 #include "platform/sdl/capture_room.h"
 #include "platform/sdl/frame_mailbox.h"
@@ -34,7 +37,7 @@ namespace {
 // The session's options and, for a replay, its recording; false after one line on standard
 // error.
 bool start_session(int argc, char** argv, sdl::SessionOptions& options,
-                   std::unique_ptr<pc::RecordingReplay>& replay) {
+                   std::unique_ptr<pc::RecordingReplay>& replay, pc::RecordingStart& start) {
     if (const auto error = sdl::read_session_options({argv + 1, argv + argc}, options)) {
         std::fprintf(stderr, "kelvox: %s\n", error->c_str());
         return false;
@@ -52,9 +55,30 @@ bool start_session(int argc, char** argv, sdl::SessionOptions& options,
     try {
         replay =
             std::make_unique<pc::RecordingReplay>(pc::parse_script(text.str()), pc::EXIT_USAGE);
-    } catch (const pc::ScriptError& error) {
+        start = pc::read_recording_start(text.str());
+    } catch (const std::runtime_error& error) {
         std::fprintf(stderr, "kelvox: %s: %s\n", options.replay_path.c_str(), error.what());
         return false;
+    }
+    return true;
+}
+
+// A self-contained recording replays on its own starting files and words: the game, started in
+// a scratch folder without a shape file, keeps its files in $XDG_DATA_HOME/kelvox there.
+bool enter_scratch_folder(const pc::RecordingStart& start, sdl::SessionOptions& options,
+                          std::optional<pc::ScratchFolder>& scratch) {
+    if (!start.self_contained()) {
+        return true;
+    }
+    try {
+        scratch.emplace(start, "kelvox", std::vector<std::string>{});
+    } catch (const std::runtime_error& error) {
+        std::fprintf(stderr, "kelvox: %s\n", error.what());
+        return false;
+    }
+    setenv("XDG_DATA_HOME", scratch->path().c_str(), 1);
+    if (options.words.empty()) {
+        options.words = start.words;
     }
     return true;
 }
@@ -185,7 +209,10 @@ void handle(const SDL_Event& event, Window& window) {
 int main(int argc, char** argv) {
     sdl::SessionOptions session;
     std::unique_ptr<pc::RecordingReplay> replay;
-    if (!start_session(argc, argv, session, replay)) {
+    pc::RecordingStart start;
+    std::optional<pc::ScratchFolder> scratch;
+    if (!start_session(argc, argv, session, replay, start) ||
+        !enter_scratch_folder(start, session, scratch)) {
         return pc::EXIT_USAGE;
     }
     const std::vector<std::string>& words = session.words;
@@ -195,7 +222,8 @@ int main(int argc, char** argv) {
     }
     pc::InputRecorder recorder;
     if (!session.record_path.empty()) {
-        if (!recorder.open(session.record_path, sdl::recording_header(KELVOX_VERSION, session))) {
+        if (!recorder.open_self_contained(session.record_path,
+                                          sdl::recording_header(KELVOX_VERSION, session), words)) {
             std::fprintf(stderr, "kelvox: cannot write %s\n", session.record_path.c_str());
             return pc::EXIT_USAGE;
         }

@@ -61,7 +61,9 @@ void SimBackend::poll_input() {
         throw pc::ProgramExit{pc::EXIT_TIME_LIMIT};
     }
     run_due_commands();
-    throw_if_closed();
+    // The close, like any input, takes effect at a look, as a replay in the window gives it.
+    if (pc::input_at_look())
+        throw_if_closed();
 }
 
 void SimBackend::speaker_event(const pc::SpeakerEvent& event) {
@@ -170,6 +172,7 @@ bool SimBackend::run_command(const pc::ScriptLine& line) {
         return true;
     case pc::Command::CLOSE:
         closed_ = true;
+        pc::note_input({.kind = pc::InputEvent::Kind::CLOSE});
         return true;
     }
     return true;
