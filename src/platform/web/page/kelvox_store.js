@@ -23,6 +23,7 @@ window.kelvoxStore = (function () {
   let FS = null;
   let folder = '';
   let db = null; // null: the files are kept in memory only
+  let lost = false; // the browser closed db: it is opened again at the next change
   let channel = null;
   let show = () => {};
   let firstKept = () => {};
@@ -67,19 +68,27 @@ window.kelvoxStore = (function () {
   }
 
   // A browser that clears the site's storage closes the connection: the files in memory are kept
-  // again from their next saving, in a database made afresh.
+  // again from their next saving, in a database made afresh then.
   function watch(connection) {
     connection.onclose = () => {
       db = null;
-      open().then((fresh) => {
-        db = fresh;
-        watch(fresh);
-        tellFailures('The browser cleared the page\'s storage: each file is kept again when next saved.');
-      }, (error) => {
-        console.error('Kelvox cannot reopen its storage:', error);
-        tellFailures('The browser\'s storage is gone: the Top Forty will not be kept.');
-      });
+      lost = true;
+      tellFailures('The browser cleared the page\'s storage: each file is kept again when next saved.');
     };
+  }
+
+  // The database, opened again after the browser closed it; null when the files live in memory.
+  async function connection() {
+    if (lost) {
+      try {
+        db = await open();
+        lost = false;
+        watch(db);
+      } catch (error) {
+        console.error('Kelvox cannot reopen its storage:', error);
+      }
+    }
+    return db;
   }
 
   function records(mode) {
@@ -130,9 +139,16 @@ window.kelvoxStore = (function () {
   }
 
   async function fetchLocked(path) {
-    const full = db ? inFolder(path) : null;
+    const full = inFolder(path);
     if (!full) {
       return DONE;
+    }
+    if (!(await connection())) {
+      if (!lost) {
+        return DONE;
+      }
+      failed(full, new Error('the browser\'s storage cannot be opened again'));
+      return FAILED;
     }
     let release;
     try {
