@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // Tabs of the page in one browser profile, in headless Chromium. Two tabs that both reach the
-// name entry on one table and then save in turn keep both names; a kelvox.joy that only one tab
-// wrote outlives the other's save; the other tab reads and shows the new table. A tab put behind
+// name entry on one table and then save in turn keep both names, the first save asking for
+// persistent storage; a kelvox.joy that only one tab wrote outlives the other's save; the other
+// tab reads and shows the new table. A tab put behind
 // another stands still (no ticks, its sound's output suspended) and goes on when brought to the
 // front; with ?run-hidden it keeps running behind.
 'use strict';
@@ -17,8 +18,21 @@ const hook = (page, expression, ...args) => page.evaluate(expression, ...args);
 const ticks = async (page) => (await hook(page, () => window.kelvoxTest.game())).ticks;
 const stored = async (page, name) => Buffer.from(await hook(page, (n) => window.kelvoxTest.readFile(n), name));
 
-async function openTab(site, words, problems) {
+// Counts the page's requests for persistent storage in window.kelvoxPersistAsked.
+function countPersistRequests() {
+  window.kelvoxPersistAsked = 0;
+  const persist = navigator.storage.persist.bind(navigator.storage);
+  navigator.storage.persist = () => {
+    window.kelvoxPersistAsked++;
+    return persist();
+  };
+}
+
+async function openTab(site, words, problems, prepare) {
   const page = await site.browser.newPage();
+  if (prepare) {
+    await page.evaluateOnNewDocument(prepare);
+  }
   page.on('pageerror', (error) => problems.push('page error: ' + error.message));
   page.on('console', (message) => {
     if (message.type() === 'error') {
@@ -45,8 +59,13 @@ async function typeName(page, name) {
 
 async function twoTabs(site, problems, step) {
   step('two tabs start on one table and both reach the name entry');
-  const first = await openTab(site, '&run-hidden', problems);
+  const first = await openTab(site, '&run-hidden', problems, countPersistRequests);
+  const askedBefore = await hook(first, () => window.kelvoxPersistAsked);
   await hook(first, (name, bytes) => window.kelvoxTest.writeFile(name, bytes), TABLE_FILE, lowTable());
+  const askedAfter = await hook(first, () => window.kelvoxPersistAsked);
+  if (askedBefore !== 0 || askedAfter !== 1) {
+    throw new Failure('persistent storage asked ' + askedBefore + ' times before the first save, ' + askedAfter + ' after');
+  }
   const second = await openTab(site, '&run-hidden', problems);
   await startToMenu(first);
   await playGame(first);
