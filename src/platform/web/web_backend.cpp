@@ -110,9 +110,12 @@ bool WebBackend::stand_still_while_away() {
 std::int64_t WebBackend::meet_page() {
     stand_still_while_away();
     std::int64_t now = read_page_clock();
-    const std::int64_t target = real_time_.host_time_of(pc::now_ns());
+    std::int64_t target = real_time_.host_time_of(pc::now_ns());
     while (now < target) {
         const bool input = page::sleep_ns(target - now);
+        if (stand_still_while_away()) {
+            target = real_time_.host_time_of(pc::now_ns());
+        }
         now = read_page_clock();
         if (input && pc::video_mode() == pc::VideoMode::TEXT) {
             real_time_.anchor(now, pc::now_ns());

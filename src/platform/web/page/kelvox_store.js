@@ -261,6 +261,5 @@ window.kelvoxStore = (function () {
     keepNow,
     kept: () => kept,
     busy: () => pending > 0 || held.size > 0,
-    persistent: () => db !== null,
   };
 }());
