@@ -17,13 +17,13 @@ list(JOIN KELVOX_WEB_EXPORTS "," KELVOX_WEB_EXPORT_LIST)
 target_link_options(kelvox PRIVATE
   # The program keeps its blocking waits; each one lets the page run.
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
-  -sALLOW_MEMORY_GROWTH -sENVIRONMENT=web -sINVOKE_RUN=0 -lidbfs.js
+  -sALLOW_MEMORY_GROWTH -sENVIRONMENT=web -sINVOKE_RUN=0
   "-sEXPORTED_FUNCTIONS=${KELVOX_WEB_EXPORT_LIST}"
-  "-sEXPORTED_RUNTIME_METHODS=callMain,FS,stringToUTF8,IDBFS,UTF8ToString,addRunDependency,removeRunDependency")
+  "-sEXPORTED_RUNTIME_METHODS=callMain,FS,stringToUTF8,UTF8ToString,addRunDependency,removeRunDependency")
 set_target_properties(kelvox PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${KELVOX_WEB_SITE_DIR})
 
 set(KELVOX_SITE_FILES)
-foreach(page_file index.html kelvox_page.js kelvox_touch.js speaker_worklet.js icon.svg
+foreach(page_file index.html kelvox_store.js kelvox_page.js kelvox_touch.js speaker_worklet.js icon.svg
                   manifest.webmanifest)
   set(source ${PROJECT_SOURCE_DIR}/src/platform/web/page/${page_file})
   add_custom_command(OUTPUT ${KELVOX_WEB_SITE_DIR}/${page_file}

@@ -189,6 +189,8 @@ DiskResult replace_locked(const std::string& target, std::string_view bytes) {
     return {};
 }
 
+DiskStore* disk_store = nullptr;
+
 } // namespace
 
 bool DiskResult::missing() const {
@@ -242,12 +244,26 @@ DiskResult change_disk_file(const char* path, std::size_t max_bytes, const DiskC
     const Descriptor lock(take_lock(target, lock_error));
     if (lock.get() < 0)
         return {lock_error};
+    DiskStore* const store = disk_store;
+    if (store != nullptr)
+        if (const DiskResult fetched = store->fetch_locked(target); !fetched)
+            return fetched;
     std::string bytes;
     const DiskResult read = read_disk_file(target.c_str(), max_bytes, bytes);
     const std::optional<std::string> changed = change(read, bytes);
-    if (!changed)
-        return {};
-    return replace_locked(target, *changed);
+    DiskResult result;
+    if (changed)
+        result = replace_locked(target, *changed);
+    if (store != nullptr) {
+        const DiskResult kept = store->keep_unlock(target, changed && result);
+        if (result)
+            result = kept;
+    }
+    return result;
+}
+
+void install_disk_store(DiskStore* store) {
+    disk_store = store;
 }
 
 } // namespace pc

@@ -44,4 +44,20 @@ using DiskChange =
 // a change that gives nothing leaves the file untouched and succeeds.
 DiskResult change_disk_file(const char* path, std::size_t max_bytes, const DiskChange& change);
 
+// Where the files live beyond this process's folder, for a host that keeps them elsewhere too
+// (the page keeps each in the browser's storage, shared by its tabs): change_disk_file asks it
+// around each change, inside its own lock.
+class DiskStore {
+  public:
+    virtual ~DiskStore() = default;
+    // Takes the store's lock on the file at path, waiting at most LOCK_WAIT_MS (LOCK_BUSY), and
+    // puts the stored file at path (removes it when the store holds none). A failure holds no lock.
+    virtual DiskResult fetch_locked(const std::string& path) = 0;
+    // After fetch_locked worked: keeps the file at path as it now stands when changed, then lets
+    // the lock go. When keeping fails, the store and path stay as fetched.
+    virtual DiskResult keep_unlock(const std::string& path, bool changed) = 0;
+};
+// The store change_disk_file asks from now on; nullptr for none (the default).
+void install_disk_store(DiskStore* store);
+
 } // namespace pc

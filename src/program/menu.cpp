@@ -8,6 +8,7 @@
 
 #include "base/globals.h"
 #include "base/keys.h"
+#include "files/top_forty.h"
 #include "game/game_loop.h"
 #include "input/joystick.h"
 #include "input/steering.h"
@@ -50,6 +51,7 @@ void show_second_line() {
         calibrate_joystick();
 }
 void show_table() {
+    refresh_top_forty(); // with the entries other copies of the game have saved since
     show_top_forty(1);
 }
 void toggle_keyboard_mode() {

@@ -102,4 +102,58 @@ function menuRows(page, text) {
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-module.exports = { Failure, openSite, until, pause, menuRows };
+// A table of forty entries "Old00".."Old39" with a score of 5 each: any game beats them.
+function lowTable() {
+  let table = '';
+  for (let i = 0; i < 40; i++) {
+    table += ('Old' + String(i).padStart(2, '0')).padStart(20) + '1'.padStart(3) + '5'.padStart(7);
+  }
+  return Array.from(Buffer.from(table, 'latin1'));
+}
+
+const screenText = (page) => page.evaluate(() => window.kelvoxTest.text());
+
+// The title takes a key only once its notice shows, so keys go until the menu does: Space, which
+// the menu ignores, as a press the title was too late to take would otherwise choose a line.
+async function endTitle(page) {
+  await until('the menu shows', async () => {
+    await page.keyboard.press('Space');
+    return (await screenText(page)).includes('Exit The Program');
+  }, 40000, 500);
+}
+
+// The menu's highlight to the line holding text with the cursor keys, then Enter.
+async function chooseLine(page, text) {
+  for (let i = 0; i < 10; i++) {
+    const rows = await menuRows(page, text);
+    if (rows.highlighted === rows.found) {
+      break;
+    }
+    await page.keyboard.press(rows.highlighted < rows.found ? 'ArrowDown' : 'ArrowUp');
+    await until('the highlight moves', async () => (await menuRows(page, text)).highlighted !== rows.highlighted, 5000);
+  }
+  await page.keyboard.press('Enter');
+}
+
+// From the menu: a game played until its ticks pass ticks (a score above lowTable's at the
+// default), and on a true endIt ended by Ctrl+Alt
+// until the name is asked for.
+async function playGame(page, { ticks = 10, endIt = true } = {}) {
+  const games = (await page.evaluate(() => window.kelvoxTest.game())).games;
+  await chooseLine(page, 'Play Kelvox');
+  await until('the game runs', () => page.evaluate((n, t) => {
+    const now = window.kelvoxTest.game();
+    return now.games === n + 1 && now.ticks > t;
+  }, games, ticks));
+  if (endIt) {
+    await page.keyboard.down('ControlLeft');
+    await page.keyboard.down('AltLeft');
+    await until('the name is asked for', async () => (await screenText(page)).includes("PLAYER'S NAME"), 10000);
+    await page.keyboard.up('AltLeft');
+    await page.keyboard.up('ControlLeft');
+  }
+}
+
+module.exports = {
+  Failure, openSite, until, pause, menuRows, lowTable, screenText, endTitle, chooseLine, playGame,
+};

@@ -11,33 +11,14 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { Failure, openSite, until, pause, menuRows } = require('./browser');
+const { Failure, openSite, until, pause, menuRows, lowTable, endTitle } = require('./browser');
 
 const SITE_DIR = process.env.KELVOX_SITE_DIR;
 // Screenshots for a person to look at, beside the test's tools in the build folder.
 const SHOTS_DIR = process.env.KELVOX_SHOTS_DIR || path.join(os.tmpdir(), 'kelvox-page-shots');
 const TABLE_FILE = 'kelvox.t40';
 
-// A table of forty entries "Old00".."Old39" with a score of 5 each: any game beats them.
-function lowTable() {
-  let table = '';
-  for (let i = 0; i < 40; i++) {
-    const name = 'Old' + String(i).padStart(2, '0');
-    table += name.padStart(20) + '1'.padStart(3) + '5'.padStart(7);
-  }
-  return Array.from(Buffer.from(table, 'latin1'));
-}
-
 const hook = (page, expression) => page.evaluate(expression);
-
-// The title takes a key only once its notice shows, so keys go until the menu does: Space, which
-// the menu ignores, as a press the title was too late to take would otherwise choose a line.
-async function endTitle(page) {
-  await until('the menu shows', async () => {
-    await page.keyboard.press('Space');
-    return hook(page, () => window.kelvoxTest.text().includes('Exit The Program'));
-  }, 40000, 500);
-}
 
 async function run() {
   fs.mkdirSync(SHOTS_DIR, { recursive: true });

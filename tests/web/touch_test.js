@@ -13,7 +13,7 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { Failure, openSite, until, pause, menuRows } = require('./browser');
+const { Failure, openSite, until, pause, menuRows, lowTable } = require('./browser');
 
 const SITE_DIR = process.env.KELVOX_SITE_DIR;
 const SHOTS_DIR = process.env.KELVOX_SHOTS_DIR || path.join(os.tmpdir(), 'kelvox-page-shots');
@@ -30,14 +30,6 @@ const STEERING = [
 const RIGHT_SHIFT = 0x01;
 const LEFT_SHIFT = 0x02;
 const CTRL_ALT = 0x0c;
-
-function lowTable() {
-  let table = '';
-  for (let i = 0; i < 40; i++) {
-    table += ('Old' + String(i).padStart(2, '0')).padStart(20) + '1'.padStart(3) + '5'.padStart(7);
-  }
-  return Array.from(Buffer.from(table, 'latin1'));
-}
 
 const hook = (page, expression, ...args) => page.evaluate(expression, ...args);
 const game = (page) => hook(page, () => window.kelvoxTest.game());

@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/disk.h"
 #include "platform/gameport.h"
 #include "platform/host_keyboard.h"
 #include "platform/picture_layout.h"
 #include "platform/process.h"
 #include "platform/textscreen.h"
 #include "platform/web/page.h"
+#include "platform/web/page_store.h"
 #include "platform/web/web_backend.h"
 #include "platform/web/web_keyboard.h"
 
@@ -105,6 +107,8 @@ int web_text_attribute(int col, int row) {
 int main(int argc, char** argv) {
     const std::vector<std::string> words(argv + 1, argv + argc);
     web::WebBackend backend;
+    web::PageStore store;
+    pc::install_disk_store(&store);
     pc::PcKeyboardSink into_pc;
     pc::HostKeyboard keys(into_pc, nullptr);
     keys.send_shift_state();
@@ -115,6 +119,7 @@ int main(int argc, char** argv) {
     pc::install_backend(nullptr);
     keyboard = nullptr;
     running_backend = nullptr;
+    pc::install_disk_store(nullptr);
     web::page::program_ended(status);
     return status;
 }

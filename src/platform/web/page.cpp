@@ -16,6 +16,11 @@ EM_JS(int, js_read_gamepad, (float* axes, int* buttons), {
     return Module.kelvoxReadGamepad(HEAPF32.subarray(axes >> 2, (axes >> 2) + 2),
                                     HEAP32.subarray(buttons >> 2, (buttons >> 2) + 2));
 });
+EM_JS(int, js_away, (), { return Module.kelvoxAway(); });
+EM_ASYNC_JS(int, js_store_fetch_locked, (const char* path),
+            { return await Module.kelvoxStoreFetchLocked(UTF8ToString(path)); });
+EM_ASYNC_JS(int, js_store_keep_unlock, (const char* path, int changed),
+            { return await Module.kelvoxStoreKeepUnlock(UTF8ToString(path), changed != 0); });
 EM_JS(void, js_program_ended, (int status), { Module.kelvoxProgramEnded(status); });
 
 constexpr double NS_PER_MS = 1e6;
@@ -60,6 +65,18 @@ bool read_gamepad(pc::JoystickState& state) {
              .button1 = buttons[0] != 0,
              .button2 = buttons[1] != 0};
     return true;
+}
+
+bool away() {
+    return js_away() != 0;
+}
+
+StoreAnswer store_fetch_locked(const char* path) {
+    return StoreAnswer(js_store_fetch_locked(path));
+}
+
+StoreAnswer store_keep_unlock(const char* path, bool changed) {
+    return StoreAnswer(js_store_keep_unlock(path, changed ? 1 : 0));
 }
 
 void program_ended(int status) {

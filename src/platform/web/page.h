@@ -27,6 +27,17 @@ void audio_samples(const float* samples, int count, double first_frame);
 // connected.
 bool read_gamepad(pc::JoystickState& state);
 
+// Whether the page is out of the player's sight (its tab hidden, its window not in front) and
+// the emulated PC is to stand still; never while the address says run-hidden.
+bool away();
+
+// What the page's storage answers (kelvox_store.js).
+enum class StoreAnswer { DONE = 0, BUSY = 1, FULL = 2, FAILED = 3 };
+// Takes the site's lock on the file at path and brings its stored bytes into the folder.
+StoreAnswer store_fetch_locked(const char* path);
+// Keeps the file at path in the browser's storage when changed, tells the other tabs, unlocks.
+StoreAnswer store_keep_unlock(const char* path, bool changed);
+
 // The program has ended with status.
 void program_ended(int status);
 

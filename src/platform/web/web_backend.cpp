@@ -15,6 +15,10 @@ namespace {
 // The gamepads are read this often: their state is only a snapshot, so reading more is waste.
 constexpr std::int64_t GAMEPAD_LOOK_NS = 4 * std::int64_t(pc::NS_PER_MS);
 
+// While the page is out of sight it looks this often whether it is seen again; it also wakes the
+// program the moment it is.
+constexpr std::int64_t AWAY_LOOK_NS = 1000 * std::int64_t(pc::NS_PER_MS);
+
 // Samples are made at most this often, well within the speaker's lead.
 constexpr std::int64_t SPEAKER_PUMP_STEP_NS = 2 * std::int64_t(pc::NS_PER_MS);
 
@@ -87,13 +91,31 @@ bool WebBackend::may_run_ahead(pc::Nanoseconds until) const {
            real_time_.within_run_ahead(until, seen_page_);
 }
 
+// A page out of sight holds the emulated PC: no emulated time passes, no input is looked at and
+// the speaker's samples run out; it goes on where it stood. True when it stood still.
+bool WebBackend::stand_still_while_away() {
+    if (!page::away()) {
+        return false;
+    }
+    real_time_.hold();
+    while (page::away()) {
+        page::sleep_ns(AWAY_LOOK_NS);
+    }
+    real_time_.resume(read_page_clock());
+    return true;
+}
+
 // Back to the page's clock: sleeps until the page reaches the emulated time, or on the text screen
 // until input comes.
 std::int64_t WebBackend::meet_page() {
+    stand_still_while_away();
     std::int64_t now = read_page_clock();
-    const std::int64_t target = real_time_.host_time_of(pc::now_ns());
+    std::int64_t target = real_time_.host_time_of(pc::now_ns());
     while (now < target) {
         const bool input = page::sleep_ns(target - now);
+        if (stand_still_while_away()) {
+            target = real_time_.host_time_of(pc::now_ns());
+        }
         now = read_page_clock();
         if (input && pc::video_mode() == pc::VideoMode::TEXT) {
             real_time_.anchor(now, pc::now_ns());
@@ -126,9 +148,12 @@ void WebBackend::poll_input() {
 void WebBackend::wait_until(pc::Nanoseconds deadline) {
     if (!may_run_ahead(deadline)) {
         std::int64_t now = meet_page();
-        const std::int64_t target = real_time_.host_time_of(deadline);
+        std::int64_t target = real_time_.host_time_of(deadline);
         while (now < target && !may_run_ahead(deadline)) {
             page::sleep_ns(wake_time(now, target) - now);
+            if (stand_still_while_away()) {
+                target = real_time_.host_time_of(deadline);
+            }
             now = read_page_clock();
             real_time_.run_along(now, deadline);
             look_around(now);

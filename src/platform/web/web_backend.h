@@ -30,6 +30,7 @@ class WebBackend : public pc::Backend {
     void look_around(std::int64_t now);
     bool may_run_ahead(pc::Nanoseconds until) const;
     std::int64_t meet_page();
+    bool stand_still_while_away();
     std::int64_t wake_time(std::int64_t now, std::int64_t target) const;
 
     pc::RealTime real_time_;

@@ -1,11 +1,11 @@
 // The page around the program: loads its files, starts it on a click or a key, shows its
-// pictures, plays its speaker, hands it the keyboard and the gamepad, keeps its files in
-// IndexedDB and the site offline. The program calls the Module.kelvox* functions from
+// pictures, plays its speaker, hands it the keyboard and the gamepad, holds it while out of
+// sight, keeps its files (kelvox_store.js) and the site offline. The program calls the Module.kelvox* functions from
 // src/platform/web/page.cpp; the touch controls (kelvox_touch.js) use window.kelvoxPage.
 'use strict';
 
 (function () {
-  // The folder the program runs in; IndexedDB keeps it across reloads and closed tabs.
+  // The folder the program runs in; the browser's storage keeps its files across reloads.
   const SAVE_DIR = '/kelvox';
   const SHAPE_FILES = ['kelvox.ega', 'kelvox.cga'];
   // What web_key_down answers (web::KeyUse).
@@ -25,10 +25,13 @@
   const words = address.map(decodeURIComponent);
   // ?test: the page's test hook, window.kelvoxTest; not a word for the program.
   const testing = words.includes('test');
-  const programWords = words.filter((w) => w !== 'test');
+  // ?run-hidden: the program goes on while the page is out of sight.
+  const runHidden = words.includes('run-hidden');
+  const programWords = words.filter((w) => w !== 'test' && w !== 'run-hidden');
 
   const canvas = document.getElementById('screen');
   const notice = document.getElementById('notice');
+  const filesNotice = document.getElementById('files-notice');
   const fullscreenButton = document.getElementById('fullscreen');
   const view = canvas.getContext('2d', { alpha: false });
   const frameCanvas = document.createElement('canvas');
@@ -43,9 +46,6 @@
   let audio = null;
   let gamepads = 0;
   let gamepadUsed = false; // a button down or the stick pushed at the last look
-  let saving = false;
-  let saveAgain = false;
-  let savesDone = 0;
   let samplesSent = 0;
   let persistAsked = false;
   const timing = { ready: null, started: null, firstPicture: null, lastPicture: null, pictures: 0 };
@@ -63,56 +63,6 @@
 
   // --- files ---------------------------------------------------------------------------------
 
-  // One syncfs at a time, begun once the program sleeps: a save's writes and rename are all done
-  // by then.
-  function saveFiles() {
-    if (saving) {
-      saveAgain = true;
-      return;
-    }
-    saving = true;
-    setTimeout(() => Module.FS.syncfs(false, (error) => {
-      saving = false;
-      if (error) {
-        console.error('Kelvox could not keep its files:', error);
-      }
-      savesDone++;
-      if (saveAgain) {
-        saveAgain = false;
-        saveFiles();
-      }
-    }), 0);
-  }
-
-  function inSaveDir(FS, name) {
-    const full = String(name).startsWith('/') ? String(name) : FS.cwd() + '/' + name;
-    return full.startsWith(SAVE_DIR + '/');
-  }
-
-  // Every file the program writes in its folder goes to IndexedDB as soon as it is closed or
-  // renamed.
-  function writeThrough(FS) {
-    const close = FS.close;
-    FS.close = (stream) => {
-      const wrote = (stream.flags & 3) !== 0 && inSaveDir(FS, stream.path);
-      const result = close(stream);
-      if (wrote) {
-        saveFiles();
-        askToKeepFiles();
-      }
-      return result;
-    };
-    const rename = FS.rename;
-    FS.rename = (from, to) => {
-      const result = rename(from, to);
-      if (inSaveDir(FS, to)) {
-        saveFiles();
-        askToKeepFiles();
-      }
-      return result;
-    };
-  }
-
   // Once the player has something saved, the browser is asked not to evict the site's storage
   // when it runs short; asked once a visit (a browser answers a second time as it did the first).
   function askToKeepFiles() {
@@ -122,24 +72,25 @@
     }
   }
 
+  function tellFiles(text) {
+    filesNotice.textContent = text;
+    filesNotice.hidden = text === '';
+  }
+
+  // The saved files from the browser's storage (kelvox_store.js), the shape files from the site.
   function loadFiles() {
     const FS = Module.FS;
     Module.addRunDependency('kelvox-files');
-    FS.mkdir(SAVE_DIR);
-    FS.mount(Module.IDBFS, {}, SAVE_DIR);
     const shapes = Promise.all(SHAPE_FILES.map((name) => fetch(name).then((response) => {
       if (!response.ok) {
         throw new Error(name + ': ' + response.status);
       }
       return response.arrayBuffer();
     })));
-    const saved = new Promise((resolve, reject) => {
-      FS.syncfs(true, (error) => (error ? reject(error) : resolve()));
-    });
+    const saved = window.kelvoxStore.load(FS, SAVE_DIR, { show: tellFiles, firstKept: askToKeepFiles });
     Promise.all([shapes, saved]).then(([buffers]) => {
       SHAPE_FILES.forEach((name, i) => FS.writeFile(SAVE_DIR + '/' + name, new Uint8Array(buffers[i])));
       FS.chdir(SAVE_DIR);
-      writeThrough(FS);
       Module.removeRunDependency('kelvox-files');
     }).catch((error) => {
       tell('The game\'s files could not be loaded.');
@@ -402,8 +353,25 @@
       wake();
     }
   }
-  window.addEventListener('blur', keysLost);
   document.addEventListener('fullscreenchange', keysLost);
+
+  // --- out of sight ----------------------------------------------------------------------------
+
+  // A hidden tab or a window left for another holds the emulated PC where it stands (the program
+  // asks Module.kelvoxAway at each wait) and lets the sound's output rest; shown again, it goes on.
+  let blurred = false;
+  const away = () => !runHidden && (blurred || document.visibilityState === 'hidden');
+
+  function sightChanged() {
+    if (away() && audio) {
+      audio.context.suspend();
+    }
+    keysLost();
+    wake();
+  }
+  window.addEventListener('blur', () => { blurred = true; sightChanged(); });
+  window.addEventListener('focus', () => { blurred = false; sightChanged(); });
+  document.addEventListener('visibilitychange', sightChanged);
 
   // --- offline ---------------------------------------------------------------------------------
 
@@ -466,6 +434,9 @@
     kelvoxAudioFrameNow: audioFrameNow,
     kelvoxAudioSamples: audioSamples,
     kelvoxReadGamepad: readGamepad,
+    kelvoxAway: () => (away() ? 1 : 0),
+    kelvoxStoreFetchLocked: (path) => window.kelvoxStore.fetchLocked(path),
+    kelvoxStoreKeepUnlock: (path, changed) => window.kelvoxStore.keepUnlock(path, changed),
     kelvoxProgramEnded: () => {
       phase = 'ended';
       tell('Kelvox has ended. ' + window.kelvoxPage.invite + ' to play again.');
@@ -491,11 +462,13 @@
       attribute: (col, row) => Module._web_text_attribute(col, row),
       writeFile: (name, bytes) => {
         Module.FS.writeFile(SAVE_DIR + '/' + name, Uint8Array.from(bytes));
-        saveFiles();
+        return window.kelvoxStore.keepNow(name);
       },
       readFile: (name) => Array.from(Module.FS.readFile(SAVE_DIR + '/' + name)),
-      savesDone: () => savesDone,
-      saving: () => saving || saveAgain,
+      hasFile: (name) => Module.FS.analyzePath(SAVE_DIR + '/' + name).exists,
+      savesDone: window.kelvoxStore.kept,
+      saving: window.kelvoxStore.busy,
+      away: () => away(),
       audio: () => (audio ? {
         state: audio.context.state,
         samplesSent,
