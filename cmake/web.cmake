@@ -60,4 +60,5 @@ add_custom_target(kelvox_web_test_tools ALL DEPENDS ${KELVOX_PUPPETEER})
 add_test(NAME web_page COMMAND ${KELVOX_NODE} ${PROJECT_SOURCE_DIR}/tests/web/page_test.js)
 set_tests_properties(web_page PROPERTIES
   TIMEOUT 300
+  LABELS web
   ENVIRONMENT "NODE_PATH=${KELVOX_WEB_TEST_DIR}/node_modules;KELVOX_SITE_DIR=${KELVOX_WEB_SITE_DIR};KELVOX_CHROMIUM=${KELVOX_CHROMIUM};KELVOX_SHOTS_DIR=${KELVOX_WEB_TEST_DIR}/shots")
