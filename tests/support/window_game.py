@@ -1,5 +1,6 @@
 """kelvox started in a real window on an X server (from xvfb.Server), driven by X key events and
-stopped: what the window's tests, the installed game's test and the presenting benchmark share.
+stopped, or on SDL's dummy drivers without a server: what the window's tests, the installed
+game's tests and the presenting benchmark share.
 
     with xvfb.Server("1024x768x24") as server, Game(kelvox, folder, server, ["EGA"]) as game:
         window = game.window()
@@ -30,14 +31,18 @@ def xdotool(env, *words, check=True):
 
 
 class Game:
-    """One kelvox process on the server's display, its sound on SDL's dummy driver unless env
-    names another, everything else of the environment the caller's but SDL's video driver, so
-    the window is a real X one. Output is captured (text) for stop() to return. Used as a
-    context manager it is stopped on leaving."""
+    """One kelvox process on the server's display (server None: no server), its sound on SDL's
+    dummy driver unless env names another. Its environment is base (by default the server's,
+    or the caller's without a server) without the variables whose names start with one of drop
+    (by default SDL's video driver, so the window is a real X one), then env. Output is
+    captured (text) for stop() to return. Used as a context manager it is stopped on leaving."""
 
-    def __init__(self, kelvox, folder, server, args=(), env=None, drop=("SDL_VIDEODRIVER",)):
+    def __init__(self, kelvox, folder, server, args=(), env=None, drop=("SDL_VIDEODRIVER",),
+                 base=None):
         self.server = server
-        environment = {k: v for k, v in server.env.items() if not k.startswith(tuple(drop))}
+        if base is None:
+            base = server.env if server else os.environ
+        environment = {k: v for k, v in base.items() if not k.startswith(tuple(drop))}
         environment.setdefault("SDL_AUDIODRIVER", "dummy")
         environment.update(env or {})
         self.process = subprocess.Popen([kelvox, *args], cwd=folder, env=environment,
@@ -76,6 +81,17 @@ class Game:
 
     def running(self):
         return self.process.poll() is None
+
+    def run_for(self, seconds, while_running=None):
+        """Lets the program run up to seconds, calling while_running every 0.1 s, then stops
+        it: (status, out, err) as stop() gives them, and whether it ended by itself first."""
+        end = time.monotonic() + seconds
+        while time.monotonic() < end and self.running():
+            if while_running:
+                while_running()
+            time.sleep(0.1)
+        ended = not self.running()
+        return self.stop() + (ended,)
 
     def wait(self, seconds=END_SECONDS):
         """Waits for the program to end by itself: (status, out, err), status None when it did
