@@ -14,7 +14,6 @@ column interleaved with the others: a change's figures before and after, in one 
 import argparse
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -22,7 +21,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
 import xvfb  # noqa: E402
-from x_screen import Screen, xdotool  # noqa: E402
+from window_game import Game, copy_shapes  # noqa: E402
+from x_screen import Screen  # noqa: E402
 
 # A 1920x1080 desktop gives kelvox's first window 1280x960, centred.
 SCREEN = (1920, 1080)
@@ -33,6 +33,8 @@ SETTLE_SECONDS = 1.5
 # The menu's: the sound device closes 2 s after the title's last tone.
 MENU_SETTLE_SECONDS = 3.0
 FIRST_PICTURE_TIMEOUT_S = 10.0
+# How long each key is held.
+KEY_MS = 120
 
 PATHS = [
     ("OpenGL renderer", {"KELVOX_PRESENT": "renderer"}),
@@ -100,52 +102,38 @@ def core_share(pid, seconds, by_thread=None):
     return 100 * (cpu_seconds(pid) - start_cpu) / elapsed
 
 
-def keys(display, *names):
-    window = xdotool(display, "search", "--sync", "--name", "^Kelvox$").split()[0]
-    xdotool(display, "windowfocus", "--sync", window)
-    for name in names:
-        xdotool(display, "key", "--delay", "120", name)
-
-
-def measure(kelvox, data_dir, display, extra_env, seconds, by_thread):
+def measure(kelvox, data_dir, server, extra_env, seconds, by_thread):
     figures = {}
     # Each screen's threads, when asked for: {screen: [line, ...]}.
     lines = {screen: [] for screen in ("title's final wait", "Functions Menu", "level-1 game")}
-    share = lambda screen: core_share(program.pid, seconds, lines[screen] if by_thread else None)
+    share = lambda screen: core_share(game.pid, seconds, lines[screen] if by_thread else None)
+    chosen = ("SDL_RENDER_DRIVER", "SDL_FRAMEBUFFER_ACCELERATION", "KELVOX_PRESENT")
     with tempfile.TemporaryDirectory() as folder:
-        for name in ("kelvox.ega", "kelvox.cga"):
-            shutil.copy(os.path.join(data_dir, name), folder)
-        env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="disk",
-                   SDL_DISKAUDIOFILE=os.path.join(folder, "speaker.raw"), **extra_env)
-        for name in ("SDL_RENDER_DRIVER", "SDL_FRAMEBUFFER_ACCELERATION", "KELVOX_PRESENT"):
-            if name not in extra_env:
-                env.pop(name, None)
-        screen = Screen(display)
+        copy_shapes(data_dir, folder)
+        env = dict(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=os.path.join(folder, "speaker.raw"),
+                   **extra_env)
+        drop = ("SDL_VIDEODRIVER",) + tuple(n for n in chosen if n not in extra_env)
+        screen = Screen(server.display)
         start = time.monotonic()
-        program = subprocess.Popen([kelvox], cwd=folder, env=env, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
         try:
-            while not centre_row_lit(screen):
-                if time.monotonic() - start > FIRST_PICTURE_TIMEOUT_S or program.poll() is not None:
-                    break
-                time.sleep(0.001)
-            figures["first picture, ms"] = 1000 * (time.monotonic() - start)
-            time.sleep(max(0.0, start + TITLE_SECONDS - time.monotonic()))
-            figures["title's final wait, % of a core"] = share("title's final wait")
-            keys(display, "space")
-            time.sleep(MENU_SETTLE_SECONDS)
-            figures["Functions Menu, % of a core"] = share("Functions Menu")
-            keys(display, *(["Down"] * 5 + ["Return"]))
-            time.sleep(SETTLE_SECONDS)
-            figures["level-1 game, % of a core"] = share("level-1 game")
-            figures["peak memory, MB"] = peak_memory_mb(program.pid)
+            with Game(kelvox, folder, server, env=env, drop=drop) as game:
+                while not centre_row_lit(screen):
+                    if time.monotonic() - start > FIRST_PICTURE_TIMEOUT_S or not game.running():
+                        break
+                    time.sleep(0.001)
+                figures["first picture, ms"] = 1000 * (time.monotonic() - start)
+                time.sleep(max(0.0, start + TITLE_SECONDS - time.monotonic()))
+                figures["title's final wait, % of a core"] = share("title's final wait")
+                game.window()
+                game.key("space", delay_ms=KEY_MS)
+                time.sleep(MENU_SETTLE_SECONDS)
+                figures["Functions Menu, % of a core"] = share("Functions Menu")
+                game.key(*(["Down"] * 5 + ["Return"]), delay_ms=KEY_MS)
+                time.sleep(SETTLE_SECONDS)
+                figures["level-1 game, % of a core"] = share("level-1 game")
+                figures["peak memory, MB"] = peak_memory_mb(game.pid)
+                game.stop(seconds=5)
         finally:
-            program.send_signal(signal.SIGTERM)
-            try:
-                program.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                program.kill()
-                program.wait()
             screen.close()
     return figures, lines
 
@@ -164,9 +152,8 @@ def main():
     columns = [(name, options.kelvox, extra_env) for name, extra_env in PATHS]
     if options.before:
         columns.append(("automatic choice, " + options.before, options.before, {}))
-    server, display = xvfb.start("%dx%dx24" % SCREEN)
-    try:
-        renderer = subprocess.run(["glxinfo", "-B"], env=dict(os.environ, DISPLAY=display),
+    with xvfb.Server("%dx%dx24" % SCREEN) as server:
+        renderer = subprocess.run(["glxinfo", "-B"], env=server.env,
                                   capture_output=True, text=True) if shutil.which("glxinfo") else None
         if renderer is not None:
             for line in renderer.stdout.splitlines():
@@ -176,16 +163,13 @@ def main():
         for run in range(options.runs):
             for name, kelvox, extra_env in columns:
                 figures, lines = measure(os.path.abspath(kelvox), os.path.abspath(options.data_dir),
-                                         display, extra_env, options.seconds, options.threads)
+                                         server, extra_env, options.seconds, options.threads)
                 results[name].append(figures)
                 for screen, screen_lines in lines.items():
                     if screen_lines:
                         print("run %d, %s, %s:" % (run + 1, name, screen))
                         for line in screen_lines:
                             print("  " + line)
-    finally:
-        server.terminate()
-        server.wait()
     rows = list(next(iter(results.values()))[0].keys())
     print("| %s | %s |" % ("figure", " | ".join(name for name, _, _ in columns)))
     print("|---|%s" % ("---|" * len(columns)))

@@ -80,7 +80,7 @@ add_test(NAME web_app COMMAND ${KELVOX_NODE} ${PROJECT_SOURCE_DIR}/tests/web/app
 # Tabs sharing the files, a tab out of sight; the browser's storage missing, full or cleared.
 add_test(NAME web_tabs COMMAND ${KELVOX_NODE} ${PROJECT_SOURCE_DIR}/tests/web/tabs_test.js)
 add_test(NAME web_storage COMMAND ${KELVOX_NODE} ${PROJECT_SOURCE_DIR}/tests/web/storage_test.js)
-set_tests_properties(web_touch web_app web_tabs web_storage PROPERTIES LABELS web)
 set_tests_properties(web_page web_touch web_app web_tabs web_storage PROPERTIES
   TIMEOUT 300
+  LABELS web
   ENVIRONMENT "NODE_PATH=${KELVOX_WEB_TEST_DIR}/node_modules;KELVOX_SITE_DIR=${KELVOX_WEB_SITE_DIR};KELVOX_CHROMIUM=${KELVOX_CHROMIUM};KELVOX_SHOTS_DIR=${KELVOX_WEB_TEST_DIR}/shots")

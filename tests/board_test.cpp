@@ -12,19 +12,24 @@
 
 namespace {
 
-TEST(Board, ColumnsHoldEighteenCellsOnBothAdapters) {
-    struct Case {
-        const char* name;
-        int col;
-        int row;
-        long index; // in the cells as the original laid them out
-    };
-    const Case cases[] = {
-        {"first cell", 0, 0, 0},     {"second row", 0, 1, 1},        {"second column", 1, 0, 18},
-        {"last CGA row", 0, 13, 13}, {"last CGA cell", 22, 13, 409}, {"last EGA cell", 22, 17, 413},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(&board.at(c.col, c.row) - board.cells, c.index) << c.name;
+TEST(Board, EveryCellInPlayHoldsItsOwnKindOnBothAdapters) {
+    // The CGA board has 14 rows, the EGA board 18: a kind put into one cell shows in no other.
+    for (const int rows : {14, 18}) {
+        SCOPED_TRACE(testing::Message() << rows << " rows");
+        int shared = 0;
+        for (int col = 0; col < BOARD_COLS; ++col)
+            for (int row = 0; row < rows; ++row) {
+                for (int c = 0; c < BOARD_COLS; ++c)
+                    for (int r = 0; r < rows; ++r)
+                        board.at(c, r) = EMPTY_SPACE;
+                board.at(col, row) = DEMON;
+                for (int c = 0; c < BOARD_COLS; ++c)
+                    for (int r = 0; r < rows; ++r)
+                        shared += (c != col || r != row) && board.at(c, r) != EMPTY_SPACE;
+            }
+        EXPECT_EQ(shared, 0) << "cells that showed another cell's kind";
+    }
+    board = Board{};
 }
 
 struct CellCase {

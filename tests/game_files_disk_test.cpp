@@ -26,6 +26,7 @@
 #include "files/top_forty.h"
 #include "support/fifo_unblocker.h"
 #include "support/scratch_dir.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -238,43 +239,40 @@ TEST_F(GameFilesOnDisk, ATableThatExistsButCannotBeReadIsNeverSavedOver) {
          },
          "Permission denied"},
     };
-    for (const Unreadable& unreadable : cases) {
-        SCOPED_TRACE(unreadable.what);
-        clear_dir();
-        unreadable.make();
-        if (std::string(unreadable.reason) == "Permission denied" &&
-            read_bytes("kelvox.t40") == OLD_TABLE) {
-            std::printf("skipped %s: this user reads files without permission\n", unreadable.what);
-            continue;
-        }
-        const auto before = names_in(".");
-        FifoUnblocker unblocker("kelvox.t40");
-        StderrCapture capture;
-        load_top_forty();
-        std::string told = capture.take();
-        EXPECT_FALSE(unblocker.stop()) << "the load waited for a writer";
-        EXPECT_EQ(told, std::string("kelvox: cannot read kelvox.t40: ") + unreadable.reason +
-                            "; it is left as it is\n");
-        for (int i = 0; i < TOP_ENTRIES; ++i) {
-            EXPECT_STREQ(top_names[i], "Vacant") << "entry " << i;
-            EXPECT_EQ(top_scores[i], 1000u) << "entry " << i;
-        }
+    as_unprivileged_user([&cases] {
+        for (const Unreadable& unreadable : cases) {
+            SCOPED_TRACE(unreadable.what);
+            clear_dir();
+            unreadable.make();
+            const auto before = names_in(".");
+            FifoUnblocker unblocker("kelvox.t40");
+            StderrCapture capture;
+            load_top_forty();
+            std::string told = capture.take();
+            EXPECT_FALSE(unblocker.stop()) << "the load waited for a writer";
+            EXPECT_EQ(told, std::string("kelvox: cannot read kelvox.t40: ") + unreadable.reason +
+                                "; it is left as it is\n");
+            for (int i = 0; i < TOP_ENTRIES; ++i) {
+                EXPECT_STREQ(top_names[i], "Vacant") << "entry " << i;
+                EXPECT_EQ(top_scores[i], 1000u) << "entry " << i;
+            }
 
-        StderrCapture save_capture;
-        int entry = insert_top_forty_entry(99999, 1, "Champion");
-        EXPECT_FALSE(save_top_forty(entry));
-        told = save_capture.take();
-        EXPECT_EQ(told, std::string("kelvox: cannot save kelvox.t40: it could not be read (") +
-                            unreadable.reason + ")\n");
-        EXPECT_EQ(top_forty_save_failure(),
-                  std::string("it could not be read (") + unreadable.reason + ")");
-        EXPECT_EQ(without_locks(names_in(".")), before);
-        std::error_code ignored;
-        fs::permissions("kelvox.t40", fs::perms::owner_all, ignored);
-        if (std::string(unreadable.reason) == "Permission denied") {
-            EXPECT_EQ(read_bytes("kelvox.t40"), OLD_TABLE);
+            StderrCapture save_capture;
+            int entry = insert_top_forty_entry(99999, 1, "Champion");
+            EXPECT_FALSE(save_top_forty(entry));
+            told = save_capture.take();
+            EXPECT_EQ(told, std::string("kelvox: cannot save kelvox.t40: it could not be read (") +
+                                unreadable.reason + ")\n");
+            EXPECT_EQ(top_forty_save_failure(),
+                      std::string("it could not be read (") + unreadable.reason + ")");
+            EXPECT_EQ(without_locks(names_in(".")), before);
+            std::error_code ignored;
+            fs::permissions("kelvox.t40", fs::perms::owner_all, ignored);
+            if (std::string(unreadable.reason) == "Permission denied") {
+                EXPECT_EQ(read_bytes("kelvox.t40"), OLD_TABLE);
+            }
         }
-    }
+    });
 }
 
 // Writes beyond this many bytes fail as on a full disk: the kernel's limit on a file's size.

@@ -1,4 +1,5 @@
 // Random numbers below a bound and the warble and Demon sounds.
+#include <cmath>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -115,22 +116,50 @@ TEST_F(SoundsTest, WarbleStepsFollowItsLimit) {
     }
 }
 
-TEST_F(SoundsTest, DemonBuzzFallsWithClicks) {
-    for (const int on : {1, 0}) {
-        SCOPED_TRACE(on);
-        sound_on = std::int16_t(on);
-        backend_.speaker.clear();
-        const pc::Nanoseconds start = pc::now_ns();
-        demon_sound();
-        EXPECT_NEAR(elapsed_ms_since(start), 240.0, 1.0);
-        std::vector<int> expected;
-        if (on)
-            for (int n = 40; n >= 12; n -= 2) {
-                expected.push_back(n + 50);
-                expected.push_back(1000);
-            }
-        EXPECT_EQ(tones_hz(backend_.speaker), heard(expected));
+// A tone as the speaker sounded it: its frequency and how long it lasted until the next change.
+struct Tone {
+    int hz;
+    double ms;
+};
+
+std::vector<Tone> tones_played(const std::vector<pc::SpeakerEvent>& events) {
+    std::vector<Tone> tones;
+    for (std::size_t i = 0; i + 1 < events.size(); ++i)
+        if (events[i].on)
+            tones.push_back(
+                {int(std::lround(pc::pit_frequency_hz(events[i].pit_divisor))),
+                 double(events[i + 1].at_ns - events[i].at_ns) / double(pc::NS_PER_MS)});
+    return tones;
+}
+
+TEST_F(SoundsTest, DemonBuzzFallsFrom90To62HzBrokenByClicks) {
+    // Each buzz tone lasts half its step number in ms, each 1000 Hz click 3 ms.
+    const Tone expected[] = {{90, 20}, {1000, 3}, {88, 19}, {1000, 3}, {86, 18}, {1000, 3},
+                             {84, 17}, {1000, 3}, {82, 16}, {1000, 3}, {80, 15}, {1000, 3},
+                             {78, 14}, {1000, 3}, {76, 13}, {1000, 3}, {74, 12}, {1000, 3},
+                             {72, 11}, {1000, 3}, {70, 10}, {1000, 3}, {68, 9},  {1000, 3},
+                             {66, 8},  {1000, 3}, {64, 7},  {1000, 3}, {62, 6},  {1000, 3}};
+    sound_on = 1;
+    backend_.speaker.clear();
+    demon_sound();
+    const std::vector<Tone> tones = tones_played(backend_.speaker);
+    ASSERT_EQ(tones.size(), std::size(expected));
+    for (std::size_t i = 0; i < tones.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "tone " << i);
+        // The PIT's divisor rounds the low tones by up to a hertz.
+        EXPECT_NEAR(tones[i].hz, expected[i].hz, 1);
+        EXPECT_NEAR(tones[i].ms, expected[i].ms, 0.1);
     }
+    EXPECT_FALSE(backend_.speaker.back().on) << "the buzz ends in silence";
+}
+
+TEST_F(SoundsTest, SilentDemonStillWaits240Ms) {
+    sound_on = 0;
+    backend_.speaker.clear();
+    const pc::Nanoseconds start = pc::now_ns();
+    demon_sound();
+    EXPECT_NEAR(elapsed_ms_since(start), 240.0, 1.0);
+    EXPECT_TRUE(backend_.speaker.empty());
 }
 
 } // namespace

@@ -61,32 +61,54 @@ class HungerModeTest : public GameTest {
     std::vector<Step> steps_;
 };
 
+std::vector<Step> joined(std::vector<Step> first, const std::vector<Step>& then) {
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+}
+
 TEST_F(HungerModeTest, StepsColoursAndBarFollowTheLevel) {
-    for (const int level : {1, 48, 60}) {
-        SCOPED_TRACE(level);
+    // Brown until the last three steps, then red, green and light grey; the hatched bar ends at
+    // x 609 while n is 50 or more, then 12 pixels further left each step.
+    const std::vector<Step> last_three = {{4, 45}, {2, 33}, {7, 21}};
+    struct Case {
+        int level;
+        int steps;
+        std::vector<Step> first; // the first steps; every step before the last three is brown
+        int worm_col;            // where the worm, going right from column 0, ends
+    };
+    const Case cases[] = {
+        {1, 3, last_three, 3},
+        {48, 50, {{6, 609}, {6, 597}, {6, 585}}, 4},
+        {60, 62, joined(std::vector<Step>(13, {6, 609}), {{6, 597}, {6, 585}}), 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
         start(gametest::Display::EGA);
         steps_.clear();
-        game.level = std::int16_t(level);
+        game.level = std::int16_t(c.level);
         game.dir_x = 1;
         game.dir_y = 0;
         martini_at(0, 3);
         apply_cell_effect();
-        const int count = level + 2;
-        ASSERT_EQ(int(steps_.size()), count);
-        for (int i = 0; i < count; ++i) {
-            const int n = count - i;
-            SCOPED_TRACE(testing::Message() << "n " << n);
-            const int expected_background = n == 3 ? 4 : n == 2 ? 2 : n == 1 ? 7 : 6;
-            EXPECT_EQ(steps_[std::size_t(i)].background, expected_background);
-            const int hatch_right = std::min(n, 50) * 12 + 9;
-            EXPECT_LE(steps_[std::size_t(i)].bar_right, hatch_right);
-            EXPECT_GE(steps_[std::size_t(i)].bar_right, hatch_right - 8);
+        ASSERT_EQ(int(steps_.size()), c.steps);
+        const std::size_t tail = steps_.size() - last_three.size();
+        for (std::size_t i = 0; i < steps_.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "step " << i);
+            if (i >= c.first.size() && i < tail) {
+                EXPECT_EQ(steps_[i].background, 6);
+                continue;
+            }
+            const Step& want = i < c.first.size() ? c.first[i] : last_three[i - tail];
+            EXPECT_EQ(steps_[i].background, want.background);
+            // The hatch's rightmost yellow pixel lies within its last 8 pixels.
+            EXPECT_LE(steps_[i].bar_right, want.bar_right);
+            EXPECT_GE(steps_[i].bar_right, want.bar_right - 8);
         }
         EXPECT_EQ(background(), 0);
         EXPECT_EQ(bar_right(), -1) << "the bar is left all red";
         EXPECT_EQ(board.at(0, 3), WORM_TRAIL) << "the Martini's cell becomes trail";
         EXPECT_EQ(game.score, 0u) << "trail and empty cells earn nothing";
-        EXPECT_EQ(game.worm_col, count % 23);
+        EXPECT_EQ(game.worm_col, c.worm_col);
     }
 }
 
@@ -189,23 +211,35 @@ TEST_F(HungerModeTest, DeathOnTheLastWormStillRestoresTheScreen) {
     EXPECT_EQ(bar_right(), -1);
 }
 
-TEST_F(HungerModeTest, MartiniSoundDrawsItsNumbersWhenSilent) {
-    for (const int on : {1, 0}) {
-        SCOPED_TRACE(on);
-        sound_on = std::int16_t(on);
-        dos::srand(17);
-        const pc::Nanoseconds start_ns = pc::now_ns();
-        martini_sound();
-        int waits_ms = 0;
-        for (int i = 10; i <= 68; i += 2)
-            waits_ms += 72 - i;
-        EXPECT_NEAR(elapsed_ms_since(start_ns), waits_ms, 2.0);
-        const int next = dos::rand();
-        dos::srand(17);
-        for (int i = 0; i < 30; ++i)
-            dos::rand();
-        EXPECT_EQ(next, dos::rand());
-    }
+TEST_F(HungerModeTest, MartiniSoundRisesWithRandomTonesAndDrawsThemWhenSilent) {
+    // srand(77) gives 813, 503, 504, 90 as the first draws below 1000.
+    const int first_tones_hz[] = {500, 813, 600, 503, 700, 504, 800, 90};
+    sound_on = 1;
+    dos::srand(77);
+    backend_.speaker.clear();
+    pc::Nanoseconds start_ns = pc::now_ns();
+    martini_sound();
+    EXPECT_NEAR(elapsed_ms_since(start_ns), 990.0, 2.0);
+    const std::vector<int> tones = gametest::tones_hz(backend_.speaker);
+    ASSERT_EQ(tones.size(), 60u) << "a rising and a random tone in each of 30 steps";
+    EXPECT_EQ(std::vector<int>(tones.begin(), tones.begin() + 8),
+              gametest::heard({std::begin(first_tones_hz), std::end(first_tones_hz)}));
+    EXPECT_EQ(tones[58], gametest::heard({3400})[0]) << "the last rising tone";
+    // The first rising tone lasts 62 ms, the last 4 ms.
+    const std::vector<pc::SpeakerEvent>& events = backend_.speaker;
+    EXPECT_NEAR(double(events[1].at_ns - events[0].at_ns) / double(pc::NS_PER_MS), 62.0, 0.1);
+    EXPECT_NEAR(double(events[59].at_ns - events[58].at_ns) / double(pc::NS_PER_MS), 4.0, 0.1);
+    EXPECT_FALSE(events.back().on);
+    const int after_sounding = dos::rand();
+
+    sound_on = 0;
+    dos::srand(77);
+    backend_.speaker.clear();
+    start_ns = pc::now_ns();
+    martini_sound();
+    EXPECT_NEAR(elapsed_ms_since(start_ns), 990.0, 2.0);
+    EXPECT_TRUE(backend_.speaker.empty());
+    EXPECT_EQ(dos::rand(), after_sounding) << "silent, it still draws its 30 numbers";
 }
 
 } // namespace

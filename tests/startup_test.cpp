@@ -154,18 +154,20 @@ TEST_F(StartupRun, FixesTheProfileOfTheChosenAdapter) {
     }
 }
 
-TEST_F(StartupRun, BindsEveryShapeSlotToItsBuffer) {
+TEST_F(StartupRun, EveryShapeSlotHoldsItsOwnRecordOfTheShapeFile) {
+    // Records of 280 bytes, of which an image slot keeps the first 279.
+    constexpr std::size_t RECORD_BYTES = 280;
+    std::filesystem::copy_file(std::filesystem::path(KELVOX_DATA_DIR) / "kelvox.ega", "kelvox.ega");
+    const std::string file = read_bytes("kelvox.ega");
+    ASSERT_EQ(file.size(), 27 * RECORD_BYTES);
     for (std::span<const std::uint8_t>& slot : shape_table)
         slot = {};
-    run("close\n", {});
-    struct Case {
-        int slot;
-        long offset; // into the shape buffers: 279 bytes a slot
-    };
-    for (const Case c : {Case{0, 0}, Case{1, 279}, Case{15, 4185}, Case{26, 7254}}) {
-        SCOPED_TRACE("slot " + std::to_string(c.slot));
-        EXPECT_EQ(shape_table[c.slot].data() - shape_buffers, c.offset);
-        EXPECT_EQ(shape_table[c.slot].size(), 279u);
+    run("adapters ega\nclose\n", {});
+    for (std::size_t k = 0; k < 27; ++k) {
+        SCOPED_TRACE("slot " + std::to_string(k));
+        ASSERT_EQ(shape_table[k].size(), 279u);
+        EXPECT_EQ(std::string(shape_table[k].begin(), shape_table[k].end()),
+                  file.substr(k * RECORD_BYTES, 279));
     }
 }
 

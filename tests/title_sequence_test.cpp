@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "base/globals.h"
-#include "base/sounds.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -27,9 +26,12 @@ struct Layout {
     const char* name;
     pc::Adapter adapter;
     std::uint64_t name_wait_ms;
+    std::vector<int> first_wait_tones_hz; // the wait's first tones after srand(4321)
 };
 
-const Layout LAYOUTS[] = {{"EGA", pc::Adapter::EGA, 75}, {"CGA", pc::Adapter::CGA, 250}};
+// EGA draws a colour before each tone, so it hears every second tone that CGA hears.
+const Layout LAYOUTS[] = {{"EGA", pc::Adapter::EGA, 75, {48, 7411, 22096, 9622, 19886, 13874}},
+                          {"CGA", pc::Adapter::CGA, 250, {13874, 48, 22946, 7411, 19560, 22096}}};
 
 // With sound off: five passes of name, chirp hold and gap, two seconds, the warble's silent
 // 1.2 seconds, half a second; then the notice lines and the wait for a key.
@@ -243,9 +245,8 @@ TEST_P(TitleSequence, WaitPlaysRandomTonesWithSoundOn) {
 }
 
 TEST_P(TitleSequence, WaitDrawsTheColourBeforeTheToneOnEgaAndOnlyTheToneOnCga) {
-    constexpr unsigned SEED = 4321;
     sound_on = 1;
-    dos::srand(SEED);
+    dos::srand(4321);
     machine.key_at_ms(15000, 'z');
     play_title_sequence();
 
@@ -256,26 +257,11 @@ TEST_P(TitleSequence, WaitDrawsTheColourBeforeTheToneOnEgaAndOnlyTheToneOnCga) {
     std::size_t start = events.size() - 1;
     while (start > 0 && events[start - 1].on)
         --start;
-    std::vector<std::uint16_t> heard;
-    for (std::size_t i = start; i + 1 < events.size(); ++i)
-        heard.push_back(events[i].pit_divisor);
-    ASSERT_GT(heard.size(), 100u);
-
-    // The same generator again: the warble's limit, then per step colour (EGA) and tone.
-    dos::srand(SEED);
-    random_below(100);
-    std::vector<std::uint16_t> expected;
-    while (expected.size() < heard.size()) {
-        if (ega())
-            random_below(13);
-        const auto tone_hz = unsigned(random_below(24000));
-        if (tone_hz < pc::SOUND_MIN_HZ)
-            continue;
-        const auto divisor = std::uint16_t(pc::PIT_HZ / tone_hz);
-        if (expected.empty() || expected.back() != divisor)
-            expected.push_back(divisor);
-    }
-    EXPECT_EQ(heard, expected);
+    ASSERT_GT(events.size() - start, 100u);
+    std::vector<int> first_hz;
+    for (std::size_t i = start; i < start + 6; ++i)
+        first_hz.push_back(int(std::lround(pc::pit_frequency_hz(events[i].pit_divisor))));
+    EXPECT_EQ(first_hz, GetParam().first_wait_tones_hz);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include "files/top_forty.h"
 #include "support/scratch_dir.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -270,48 +271,41 @@ TEST_F(TopFortyFile, SaveLeavesOnlyTheTableFileAndItsLock) {
 TEST_F(TopFortyFile, APlaceThatTakesNoFileKeepsAVacantTableInMemory) {
     struct Case {
         const char* place;
-        // Spoils the fresh current directory; false when this user cannot be kept from writing.
-        bool (*spoil)(const fs::path& dir);
+        // Spoils the fresh current directory.
+        void (*spoil)(const fs::path& dir);
         // What is left on disk after the save.
         void (*expect_left)(const fs::path& dir);
     };
     const Case cases[] = {
-        {"a directory removed under the program",
-         [](const fs::path& dir) { return fs::remove(dir); },
+        {"a directory removed under the program", [](const fs::path& dir) { fs::remove(dir); },
          [](const fs::path& dir) { EXPECT_FALSE(fs::exists(dir)); }},
         {"a read-only directory",
          [](const fs::path& dir) {
              fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-             write_bytes("probe", "x");
-             return !fs::exists("probe");
          },
          [](const fs::path&) { EXPECT_FALSE(fs::exists(TABLE_FILE)); }},
         {"a directory in the table file's place",
-         [](const fs::path&) { return fs::create_directory(TABLE_FILE); },
+         [](const fs::path&) { fs::create_directory(TABLE_FILE); },
          [](const fs::path& dir) {
              EXPECT_TRUE(fs::is_directory(TABLE_FILE));
              EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2)
                  << "more than the table and its lock";
          }},
     };
-    std::string unchecked;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.place);
-        ScratchDir place;
-        clear_table();
-        if (!c.spoil(place.path())) {
-            unchecked += std::string(unchecked.empty() ? "" : ", ") + c.place;
-            continue;
+    as_unprivileged_user([&cases] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.place);
+            ScratchDir place;
+            clear_table();
+            c.spoil(place.path());
+            load_top_forty();
+            expect_table(then_vacant({}));
+            int entry = insert_top_forty_entry(99999, 9, "Champion");
+            EXPECT_FALSE(save_top_forty(entry));
+            expect_table(then_vacant({{"Champion", 9, 99999}}));
+            c.expect_left(place.path());
         }
-        load_top_forty();
-        expect_table(then_vacant({}));
-        int entry = insert_top_forty_entry(99999, 9, "Champion");
-        EXPECT_FALSE(save_top_forty(entry));
-        expect_table(then_vacant({{"Champion", 9, 99999}}));
-        c.expect_left(place.path());
-    }
-    if (!unchecked.empty())
-        GTEST_SKIP() << "this user writes even into " << unchecked;
+    });
 }
 
 TEST_F(TopFortyFile, ASaveThatCannotBeWrittenLeavesTheOldTable) {

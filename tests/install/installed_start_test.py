@@ -6,7 +6,6 @@ installed shape files and the per-user folder, also after the install has been m
 usage: installed_start_test.py BUILD_DIR VERSION"""
 import os
 import shutil
-import signal
 import stat
 import subprocess
 import sys
@@ -14,6 +13,7 @@ import tempfile
 import time
 
 from installed import Checks, install, program_below_prefix
+from window_game import Game  # found beside png_file, on the path installed set
 
 # Long enough for the game to have loaded its files and to be showing the title.
 RUN_SECONDS = 3
@@ -88,15 +88,9 @@ def no_display(checks, kelvox, root):
 
 def run_a_while(kelvox, folder, env):
     """Starts the game on SDL's dummy drivers, lets it reach the title, closes it."""
-    env = dict(env, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
-    game = subprocess.Popen([kelvox], cwd=folder, env=env, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE, text=True)
-    try:
-        out, err = game.communicate(timeout=RUN_SECONDS)
-    except subprocess.TimeoutExpired:
-        game.send_signal(signal.SIGTERM)  # SDL takes it for the window's close button
-        out, err = game.communicate(timeout=10)
-    return game.returncode, out, err
+    drivers = {"SDL_VIDEODRIVER": "dummy", "SDL_AUDIODRIVER": "dummy"}
+    with Game(kelvox, folder, None, env=drivers, base=env) as game:
+        return game.run_for(RUN_SECONDS)[:3]
 
 
 def file_places(checks, prefix, program, root):

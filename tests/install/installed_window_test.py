@@ -17,6 +17,7 @@ import zlib
 
 from installed import Checks, Png, install, program_below_prefix
 import xvfb  # found beside png_file, on the path installed set
+from window_game import Game
 
 TITLE_SECONDS = 30
 MENU_SECONDS = 10
@@ -65,22 +66,9 @@ def share_alike(shot, frame, steady_in=None):
     return alike / counted if counted else 0.0
 
 
-class Display:
-    def __init__(self):
-        self.server, self.name = xvfb.start()
-
-    def run(self, *args):
-        return subprocess.run(args, env=dict(os.environ, DISPLAY=self.name),
-                              capture_output=True, text=True).stdout
-
-    def close(self):
-        self.server.terminate()
-        self.server.wait()
-
-
-def screenshot(display, folder, taken):
+def screenshot(game, folder, taken):
     """Presses F12 and returns the new screenshot once it is whole, or None when none came."""
-    display.run("xdotool", "key", "F12")
+    game.key("F12")
     name = os.path.join(folder, "kelvox-%03d.png" % (taken + 1))
     end = time.monotonic() + SCREENSHOT_SECONDS
     while time.monotonic() < end:
@@ -91,6 +79,11 @@ def screenshot(display, folder, taken):
             except (ValueError, zlib.error, struct.error):
                 pass  # still being written
     return None
+
+
+def xprop(server, window, name):
+    return subprocess.run(["xprop", "-id", window, name], env=server.env, capture_output=True,
+                          text=True).stdout
 
 
 def main():
@@ -104,37 +97,33 @@ def main():
         os.mkdir(empty)
         os.mkdir(home)
         user_folder = os.path.join(home, ".local", "share", "kelvox")
-        display = Display()
-        env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("SDL_", "XDG_", "WAYLAND"))}
-        env.update(HOME=home, DISPLAY=display.name, SDL_AUDIODRIVER="dummy")
         kelvox = os.path.join(prefix, program_below_prefix(build_dir))
-        game = subprocess.Popen([kelvox], cwd=empty, env=env,
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        try:
+        with xvfb.Server() as server, \
+                Game(kelvox, empty, server, env={"HOME": home},
+                     drop=("SDL_", "XDG_", "WAYLAND")) as game:
             windows_seen = set()
             end = time.monotonic() + 10
-            while time.monotonic() < end and game.poll() is None:
-                windows_seen.update(display.run("xdotool", "search", "--onlyvisible", "--name",
-                                                "^Kelvox$").split())
+            while time.monotonic() < end and game.running():
+                windows_seen.update(game.xdotool("search", "--onlyvisible", "--name",
+                                                 "^Kelvox$", check=False).split())
                 if windows_seen and time.monotonic() > end - 8:
                     break
                 time.sleep(0.02)
             checks.expect(len(windows_seen) == 1, "windows shown at start: %s" % windows_seen)
             if windows_seen:
                 window = sorted(windows_seen)[0]
-                hints = display.run("xprop", "-id", window, "WM_NORMAL_HINTS")
+                hints = xprop(server, window, "WM_NORMAL_HINTS")
                 checks.expect("minimum size: 640 by 480" in hints, "size hints: " + hints)
-                icon = display.run("xprop", "-id", window, "_NET_WM_ICON")
+                icon = xprop(server, window, "_NET_WM_ICON")
                 checks.expect("Icon (64 x 64)" in icon, "window icon: " + icon[:80])
                 # Keys go to the window under the pointer: there is no window manager.
-                display.run("xdotool", "mousemove", "--window", window, "100", "100")
+                game.xdotool("mousemove", "--window", window, "100", "100")
 
             taken, shot, title_alike = 0, None, 0.0
             end = time.monotonic() + TITLE_SECONDS
-            while time.monotonic() < end and game.poll() is None:
+            while time.monotonic() < end and game.running():
                 time.sleep(1)
-                shot = screenshot(display, user_folder, taken)
+                shot = screenshot(game, user_folder, taken)
                 if shot is None:
                     break
                 taken += 1
@@ -150,12 +139,12 @@ def main():
                 print("title screenshot: %dx%d, %d bytes" % (shot.width, shot.height,
                                                             shot.size_bytes))
 
-            display.run("xdotool", "key", "Return")
+            game.key("Return")
             menu_alike = 0.0
             end = time.monotonic() + MENU_SECONDS
-            while time.monotonic() < end and game.poll() is None and menu_alike <= 0.98:
+            while time.monotonic() < end and game.running() and menu_alike <= 0.98:
                 time.sleep(0.5)
-                shot = screenshot(display, user_folder, taken)
+                shot = screenshot(game, user_folder, taken)
                 if shot is None:
                     break
                 taken += 1
@@ -165,23 +154,13 @@ def main():
             if shot is not None:
                 print("menu screenshot: %d bytes" % shot.size_bytes)
 
-            for _ in range(MENU_LINES_DOWN):
-                display.run("xdotool", "key", "Down")
-                time.sleep(0.1)
-            display.run("xdotool", "key", "Return")
-            time.sleep(2)
-            display.run("xdotool", "key", "Return")
-            try:
-                game.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                checks.expect(False, "kelvox did not end after the closing screen")
-            checks.expect(game.returncode == RETURN_CODE,
-                          "exit status %s after Return on the closing screen" % game.returncode)
-        finally:
-            if game.poll() is None:
-                game.kill()
-            out, err = game.communicate()
-            display.close()
+            game.key(*["Down"] * MENU_LINES_DOWN, pause=0.1)
+            game.key("Return", pause=2)
+            game.key("Return")
+            status, _, err = game.wait(10)
+            checks.expect(status is not None, "kelvox did not end after the closing screen")
+            checks.expect(status == RETURN_CODE,
+                          "exit status %s after Return on the closing screen" % status)
         checks.expect(err == "", "standard error: " + err)
         checks.expect(os.listdir(empty) == [], "left in the empty folder: %s" % os.listdir(empty))
         kept = sorted(os.listdir(user_folder)) if os.path.isdir(user_folder) else []

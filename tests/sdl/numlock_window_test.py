@@ -4,14 +4,13 @@ the host's NumLock off as many desktops start: the emulated NumLock must be on, 
 '2' and leaves the menu's highlight where it is; the NumLock key turns it off, and keypad 2 then
 moves the highlight down as the Down arrow does. The menu is read from F12 screenshots."""
 import os
-import shutil
-import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import xvfb  # noqa: E402
+from window_game import Game, copy_shapes  # noqa: E402
 from png_file import Png  # noqa: E402
 
 START_TIMEOUT_S = 30.0
@@ -28,6 +27,8 @@ SCREEN_W, SCREEN_H = 640, 350
 # The keypad's 2 key as the host sends it with its NumLock off. Asking xdotool for KP_2 instead
 # would make it press the NumLock key around it to reach that symbol.
 KEYPAD_2 = "KP_Down"
+# How long each key is held.
+KEY_MS = 60
 
 
 def highlighted_line(path):
@@ -49,30 +50,16 @@ def highlighted_line(path):
 
 
 class Window:
-    def __init__(self, display, folder):
-        self.env = dict(os.environ, DISPLAY=display)
+    """The game's window, read from the F12 screenshots it writes into its folder."""
+
+    def __init__(self, game, folder):
+        self.game = game
         self.folder = folder
-
-    def xdotool(self, *args):
-        return subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True)
-
-    def focus(self, deadline):
-        while time.monotonic() < deadline:
-            found = self.xdotool("search", "--name", "Kelvox")
-            if found.returncode == 0 and found.stdout.split():
-                window = found.stdout.split()[0]
-                self.xdotool("windowfocus", "--sync", window)
-                return True
-            time.sleep(0.2)
-        return False
-
-    def key(self, name):
-        self.xdotool("key", "--delay", "60", name)
 
     def screenshot(self):
         """Presses F12 and waits for the picture kelvox writes; None when none comes."""
         before = set(os.listdir(self.folder))
-        self.key("F12")
+        self.game.key("F12", delay_ms=KEY_MS)
         deadline = time.monotonic() + SHOT_TIMEOUT_S
         while time.monotonic() < deadline:
             new = sorted(n for n in set(os.listdir(self.folder)) - before if n.endswith(".png"))
@@ -87,7 +74,7 @@ class Window:
         (the title takes a key only once it is drawn)."""
         while time.monotonic() < deadline:
             if key:
-                self.key(key)
+                self.game.key(key, delay_ms=KEY_MS)
             shot = self.screenshot()
             line = highlighted_line(shot) if shot else None
             if line is not None:
@@ -99,17 +86,12 @@ class Window:
 def main():
     kelvox, data_dir = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     failures = []
-    with tempfile.TemporaryDirectory() as folder:
-        for name in ("kelvox.ega", "kelvox.cga"):
-            shutil.copy(os.path.join(data_dir, name), folder)
-        server, display = xvfb.start("1024x768x24")
-        window = Window(display, folder)
-        env = dict(window.env, SDL_AUDIODRIVER="dummy")
-        program = subprocess.Popen([kelvox, "EGA"], cwd=folder, env=env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        try:
+    with tempfile.TemporaryDirectory() as folder, xvfb.Server("1024x768x24") as server:
+        copy_shapes(data_dir, folder)
+        with Game(kelvox, folder, server, ["EGA"]) as game:
+            window = Window(game, folder)
             deadline = time.monotonic() + START_TIMEOUT_S
-            if not window.focus(deadline):
+            if game.window(START_TIMEOUT_S) is None:
                 failures.append("no Kelvox window appeared")
             else:
                 # The host's NumLock stays off throughout; the title ends on a key, which the
@@ -118,28 +100,20 @@ def main():
                 if first != 1:
                     failures.append("the menu did not show with line 1 highlighted (%s)" % first)
                 else:
-                    window.key(KEYPAD_2)
+                    game.key(KEYPAD_2, delay_ms=KEY_MS)
                     line = window.menu_line(time.monotonic() + SHOT_TIMEOUT_S)
                     print("keypad 2 at start: highlight on line %s" % line)
                     if line != 1:
                         failures.append("keypad 2 moved the highlight to line %s: the emulated "
                                         "NumLock did not start on" % line)
-                    window.key("Num_Lock")
-                    window.key(KEYPAD_2)
+                    game.key("Num_Lock", delay_ms=KEY_MS)
+                    game.key(KEYPAD_2, delay_ms=KEY_MS)
                     line = window.menu_line(time.monotonic() + SHOT_TIMEOUT_S)
                     print("keypad 2 after NumLock: highlight on line %s" % line)
                     if line != 2:
                         failures.append("after the NumLock key keypad 2 left the highlight on "
                                         "line %s instead of moving it to line 2" % line)
-        finally:
-            program.terminate()
-            try:
-                program.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                program.kill()
-                program.wait()
-            server.terminate()
-            server.wait()
+            game.stop()
 
     for failure in failures:
         print("FAIL:", failure)

@@ -14,6 +14,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import xvfb  # noqa: E402
+from window_game import Game, copy_shapes  # noqa: E402
 
 # Generous bounds for each step on a busy machine; every wait ends as soon as its sign shows.
 TITLE_SECONDS = 60
@@ -53,11 +54,6 @@ def top_forty_shown(counts):
     return counts.get(BLUE, 0) > 600 and counts.get(GREY, 0) > 80 and counts.get(RED, 0) > 20
 
 
-def xdotool(display, *args):
-    subprocess.run(["xdotool", *args], env=dict(os.environ, DISPLAY=display), check=True,
-                   capture_output=True)
-
-
 def wait_for(display, shown, seconds, nudge=None):
     end = time.monotonic() + seconds
     while time.monotonic() < end:
@@ -69,9 +65,10 @@ def wait_for(display, shown, seconds, nudge=None):
     return False
 
 
-def play_to_name_entry(display, window):
+def play_to_name_entry(game, window):
     """From the title to the Top Forty's name entry: a game of a few ticks ended by Ctrl+Alt."""
-    key = lambda *keys: xdotool(display, "key", "--window", window, *keys)
+    key = lambda *keys: game.xdotool("key", "--window", window, *keys)
+    display = game.server.display
     if not wait_for(display, menu_shown, TITLE_SECONDS, nudge=lambda: key("space")):
         raise RuntimeError("the menu never showed")
     for _ in range(5):
@@ -84,9 +81,9 @@ def play_to_name_entry(display, window):
     time.sleep(2)  # a few ticks of play
 
     def quit_game():
-        xdotool(display, "keydown", "--window", window, "ctrl", "alt")
+        game.xdotool("keydown", "--window", window, "ctrl", "alt")
         shown = wait_for(display, top_forty_shown, TRY_SECONDS)
-        xdotool(display, "keyup", "--window", window, "ctrl", "alt")
+        game.xdotool("keyup", "--window", window, "ctrl", "alt")
         return shown
 
     if not any(quit_game() for _ in range(TRIES)):
@@ -99,68 +96,48 @@ def entry_table(name):
     return "".join("%20s%3d%7lu" % ("%s%02d" % (name, i), 1, 0) for i in range(40))
 
 
-def start_x_server():
-    """An Xvfb of this test's own; the server and its display."""
-    return xvfb.start("1024x768x24")
-
-
 def run(name, end_it, extra_env, results):
     """Plays one game on its own X server, types name into its place, then end_it."""
     failures = []
+    err = ""
     folder = tempfile.mkdtemp(prefix="kelvox-ends-")
-    server, display = start_x_server()
-    program = None
     try:
-        for shape in ("kelvox.ega", "kelvox.cga"):
-            shutil.copy(os.path.join(DATA_DIR, shape), folder)
+        copy_shapes(DATA_DIR, folder)
         with open(os.path.join(folder, "kelvox.t40"), "w") as f:
             f.write(entry_table("Old"))
-        env = dict(os.environ, DISPLAY=display, **extra_env)
-        env.pop("SDL_VIDEODRIVER", None)
-        program = subprocess.Popen([KELVOX], cwd=folder, env=env, stdout=subprocess.PIPE,
-                                   stderr=subprocess.PIPE, text=True)
-        window = None
-        end = time.monotonic() + STEP_SECONDS
-        while window is None and time.monotonic() < end:
-            found = subprocess.run(["xdotool", "search", "--name", "."], capture_output=True,
-                                   text=True, env=dict(os.environ, DISPLAY=display)).stdout.split()
-            window = found[0] if found else None
-            time.sleep(0.2)
-        if window is None:
-            raise RuntimeError("no window appeared")
-        play_to_name_entry(display, window)
-        xdotool(display, "type", "--window", window, name)
-        time.sleep(0.5)
-        end_it(program, display, window)
-        try:
-            _, err = program.communicate(timeout=SAVE_SECONDS)
-        except subprocess.TimeoutExpired:
-            program.kill()
-            _, err = program.communicate()
-            failures.append("kelvox did not end")
-        with open(os.path.join(folder, "kelvox.t40"), "rb") as f:
-            table = f.read()
-        if len(table) != 1200 or not table.startswith(name.encode() + b"\xff"):
-            failures.append("the typed name was not saved in place 1: %r" % table[:30])
-        elif table[30:] != entry_table("Old")[:1170].encode():
-            failures.append("the old entries did not move down one")
-        results[name] = (failures, err)
-    except Exception as error:  # a step that never came: the run fails, naming it
-        if program and program.poll() is None:
-            program.kill()
-        results[name] = (failures + [str(error)], program.communicate()[1] if program else "")
+        with xvfb.Server("1024x768x24") as server, \
+                Game(KELVOX, folder, server, env=extra_env) as game:
+            try:
+                window = game.window(STEP_SECONDS, focus=False)
+                if window is None:
+                    raise RuntimeError("no window appeared")
+                play_to_name_entry(game, window)
+                game.xdotool("type", "--window", window, name)
+                time.sleep(0.5)
+                end_it(game, window)
+                status, _, err = game.wait(SAVE_SECONDS)
+                if status is None:
+                    failures.append("kelvox did not end")
+                with open(os.path.join(folder, "kelvox.t40"), "rb") as f:
+                    table = f.read()
+                if len(table) != 1200 or not table.startswith(name.encode() + b"\xff"):
+                    failures.append("the typed name was not saved in place 1: %r" % table[:30])
+                elif table[30:] != entry_table("Old")[:1170].encode():
+                    failures.append("the old entries did not move down one")
+            except Exception as error:  # a step that never came: the run fails, naming it
+                failures.append(str(error))
+                err = game.stop()[2]
     finally:
-        server.terminate()
-        server.wait()
+        results[name] = (failures, err)
         shutil.rmtree(folder, ignore_errors=True)
 
 
-def hang_up(program, display, window):
-    program.send_signal(signal.SIGHUP)
+def hang_up(game, window):
+    game.process.send_signal(signal.SIGHUP)
 
 
-def kill_our_connection(program, display, window):
-    xdotool(display, "windowkill", window)
+def kill_our_connection(game, window):
+    game.xdotool("windowkill", window)
 
 
 def main():

@@ -3,16 +3,14 @@
 scaler on the window surface: the Functions Menu must look the same through both, pixel by pixel,
 in a 1280x960 window and after a resize to 1000x700 (blended both ways)."""
 import os
-import shutil
-import signal
-import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import xvfb  # noqa: E402
-from x_screen import Screen, xdotool  # noqa: E402
+from window_game import Game, copy_shapes  # noqa: E402
+from x_screen import Screen  # noqa: E402
 
 SCREEN = (1920, 1080)
 TITLE_SECONDS = 7.0
@@ -22,29 +20,27 @@ SIZES = [(1280, 960), (1000, 700)]
 BLEND_TOLERANCE = 2
 
 
-def shots(kelvox, data_dir, display, path):
+def shots(kelvox, data_dir, server, path):
     """The menu's window pixels at each size, presented through path."""
     pictures = []
     with tempfile.TemporaryDirectory() as folder:
-        for name in ("kelvox.ega", "kelvox.cga"):
-            shutil.copy(os.path.join(data_dir, name), folder)
-        env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy", KELVOX_PRESENT=path)
-        program = subprocess.Popen([kelvox], cwd=folder, env=env, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
-        screen = Screen(display)
+        copy_shapes(data_dir, folder)
+        screen = Screen(server.display)
         try:
-            window = xdotool(display, "search", "--sync", "--name", "^Kelvox$").split()[0]
-            time.sleep(TITLE_SECONDS)
-            xdotool(display, "windowfocus", "--sync", window)
-            xdotool(display, "key", "space")
-            time.sleep(SETTLE_SECONDS)
-            for width, height in SIZES:
-                xdotool(display, "windowsize", "--sync", window, str(width), str(height))
+            with Game(kelvox, folder, server, env={"KELVOX_PRESENT": path}) as game:
+                window = game.window(focus=False)
+                if window is None:
+                    raise RuntimeError("no Kelvox window appeared through " + path)
+                time.sleep(TITLE_SECONDS)
+                game.xdotool("windowfocus", "--sync", window)
+                game.key("space")
                 time.sleep(SETTLE_SECONDS)
-                pictures.append(screen.pixels(int(window), 0, 0, width, height))
+                for width, height in SIZES:
+                    game.xdotool("windowsize", "--sync", window, str(width), str(height))
+                    time.sleep(SETTLE_SECONDS)
+                    pictures.append(screen.pixels(int(window), 0, 0, width, height))
+                game.stop()
         finally:
-            program.send_signal(signal.SIGTERM)
-            program.wait(timeout=10)
             screen.close()
     return pictures
 
@@ -69,13 +65,9 @@ def compare(renderer, surface, size):
 
 def main():
     kelvox, data_dir = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    server, display = xvfb.start("%dx%dx24" % SCREEN)
-    try:
-        renderer = shots(kelvox, data_dir, display, "renderer")
-        surface = shots(kelvox, data_dir, display, "surface")
-    finally:
-        server.terminate()
-        server.wait()
+    with xvfb.Server("%dx%dx24" % SCREEN) as server:
+        renderer = shots(kelvox, data_dir, server, "renderer")
+        surface = shots(kelvox, data_dir, server, "surface")
     failures = []
     for size, a, b in zip(SIZES, renderer, surface):
         failures += compare(a, b, size)

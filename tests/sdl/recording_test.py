@@ -21,6 +21,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import xvfb  # noqa: E402
+from window_game import Game, copy_shapes  # noqa: E402
 
 NAME = "Zed"
 TOP_ENTRY_BYTES = 30
@@ -32,67 +33,20 @@ TITLE_SECONDS = 10.0
 END_SECONDS = 60
 
 
-class Session:
-    def __init__(self, display, kelvox, folder):
-        self.display = display
-        self.kelvox = kelvox
-        self.folder = folder
-        self.program = None
-
-    def start(self, args):
-        # Under AddressSanitizer: the host's X and D-Bus libraries leave allocations at the exit
-        # that are none of ours (the smoke run on SDL's dummy drivers checks kelvox for leaks).
-        env = dict(os.environ, DISPLAY=self.display, SDL_AUDIODRIVER="dummy",
-                   ASAN_OPTIONS="detect_leaks=0")
-        self.program = subprocess.Popen([self.kelvox] + args, cwd=self.folder, env=env,
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        window = self.xdotool("search", "--sync", "--onlyvisible", "--name", "Kelvox").split()[0]
-        self.xdotool("windowfocus", "--sync", window)
-
-    def xdotool(self, *args):
-        env = dict(os.environ, DISPLAY=self.display)
-        return subprocess.run(["xdotool"] + list(args), env=env, check=True, timeout=30,
-                              stdout=subprocess.PIPE, text=True).stdout
-
-    def key(self, *keys, pause=0.15):
-        for key in keys:
-            self.xdotool("key", key)
-            time.sleep(pause)
-
-    def hold(self, keys, seconds):
-        self.xdotool("keydown", *keys)
-        time.sleep(seconds)
-        self.xdotool("keyup", *keys)
-
-    def end(self, sig=None, timeout=END_SECONDS):
-        if sig is not None:
-            self.program.send_signal(sig)
-        try:
-            out, err = self.program.communicate(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            self.program.kill()
-            out, err = self.program.communicate()
-            return None, err.decode(errors="replace")
-        return self.program.returncode, err.decode(errors="replace")
-
-
-def start_xvfb(base):
-    """An X server of the test's own; its cookie keeps out the key events of other programs
-    that look for a display by number."""
-    auth = os.path.join(base, "xauthority")
-    open(auth, "w").close()
-    cookie = subprocess.run(["mcookie"], capture_output=True, text=True, check=True).stdout.strip()
-    subprocess.run(["xauth", "-q", "-f", auth, "add", ":0", ".", cookie], check=True)
-    server, display = xvfb.start("1024x768x24", auth=auth)
-    subprocess.run(["xauth", "-q", "-f", auth, "add", display, ".", cookie], check=True)
-    os.environ["XAUTHORITY"] = auth
-    return server, display
+def start(kelvox, folder, server, args):
+    """kelvox in its window, focused. Under AddressSanitizer: the host's X and D-Bus libraries
+    leave allocations at the exit that are none of ours (the smoke run on SDL's dummy drivers
+    checks kelvox for leaks)."""
+    game = Game(kelvox, folder, server, args, env={"ASAN_OPTIONS": "detect_leaks=0"})
+    if game.window() is None:
+        game.stop(signal.SIGKILL)
+        raise RuntimeError("no Kelvox window appeared for %s" % " ".join(args))
+    return game
 
 
 def prepare(folder, data_dir, top_forty):
     os.makedirs(folder)
-    for name in ("kelvox.ega", "kelvox.cga"):
-        shutil.copy(os.path.join(data_dir, name), folder)
+    copy_shapes(data_dir, folder)
     shutil.copy(top_forty, os.path.join(folder, "kelvox.t40"))
 
 
@@ -134,12 +88,12 @@ def refused_starts(kelvox, base):
     return failures
 
 
-def record_session(session, recording):
-    session.start(["--record", recording] + WORDS)
+def record_session(kelvox, folder, server, recording):
+    session = start(kelvox, folder, server, ["--record", recording] + WORDS)
     time.sleep(TITLE_SECONDS)
     session.key("space", pause=1.0)
     session.key("F12", pause=0.5)  # the menu
-    session.key("Down", "Down", "Down", "Down", "Down")
+    session.key("Down", "Down", "Down", "Down", "Down", pause=0.15)
     session.key("Return", pause=1.5)  # play
     # A staircase right and up never meets the worm's own trail, however late the keys come.
     session.key("6", pause=0.8)
@@ -157,15 +111,16 @@ def record_session(session, recording):
     session.xdotool("type", "--delay", "120", NAME)
     session.key("Return", pause=2.0)
     session.key("F12", pause=1.0)  # the Top Forty with the new name
-    return session.end(signal.SIGTERM)  # SDL takes it for the window's close button
+    return session.stop(seconds=END_SECONDS)
 
 
 def main():
     kelvox, kelvox_sim, data_dir, top_forty = (os.path.abspath(a) for a in sys.argv[1:5])
     failures = []
     with tempfile.TemporaryDirectory() as base:
-        xvfb, display = start_xvfb(base)
-        try:
+        # The server's cookie keeps out the key events of other programs that look for a
+        # display by number.
+        with xvfb.Server("1024x768x24", private=True) as server:
             played, in_sim, in_window, escaped, killed = (
                 os.path.join(base, d) for d in ("played", "sim", "window", "esc", "killed"))
             for folder in (played, in_sim, in_window, escaped, killed):
@@ -173,7 +128,7 @@ def main():
             recording = os.path.join(base, "session.txt")
             failures += refused_starts(kelvox, base)
 
-            status, err = record_session(Session(display, kelvox, played), recording)
+            status, _, err = record_session(kelvox, played, server, recording)
             if status != 0:
                 failures.append("the recorded session ended with %s: %s" % (status, err))
             text = read(recording).decode()
@@ -223,35 +178,32 @@ def main():
                 failures.append("the game ended after %d points only" % ticks[-1]["score"])
 
             # The window, in real time, ending by itself at the recorded close.
-            replay = Session(display, kelvox, in_window)
-            replay.start(["--replay", recording] + WORDS)
-            status, err = replay.end()
+            replay = start(kelvox, in_window, server, ["--replay", recording] + WORDS)
+            status, _, err = replay.wait(END_SECONDS)
             if status != 0:
                 failures.append("the window's replay ended with %s: %s" % (status, err))
             if read(os.path.join(in_window, "kelvox.t40")) != read(top_forty):
                 failures.append("the window's replay changed the folder's kelvox.t40")
 
             # Esc ends a replay; the player's other keys do not reach the game.
-            replay = Session(display, kelvox, escaped)
-            replay.start(["--replay", recording] + WORDS)
+            replay = start(kelvox, escaped, server, ["--replay", recording] + WORDS)
             started = time.monotonic()
             time.sleep(3.0)
             replay.key("space", "Return", pause=0.3)
-            replay.key("Escape")
-            status, err = replay.end(timeout=10)
+            replay.key("Escape", pause=0.15)
+            status, _, err = replay.wait(10)
             if status != 0:
                 failures.append("the replay ended at Esc with %s: %s" % (status, err))
             if time.monotonic() - started > 10:
                 failures.append("Esc did not end the replay")
 
             # A killed window leaves every event up to the kill.
-            session = Session(display, kelvox, killed)
             killed_recording = os.path.join(base, "killed.txt")
-            session.start(["--record", killed_recording] + WORDS)
+            session = start(kelvox, killed, server, ["--record", killed_recording] + WORDS)
             time.sleep(1.0)
             session.key("x", "y", pause=0.1)
             time.sleep(3.0)  # the title's waits are long: the keys reach the PC at its next look
-            session.end(signal.SIGKILL)
+            session.stop(signal.SIGKILL)
             kept = read(killed_recording).decode().splitlines()
             for line in ("keycode 120 45", "keycode 121 21"):
                 if line not in kept:
@@ -259,9 +211,6 @@ def main():
 
             print("%d lines recorded; %d screenshots; entry %s; %d ticks replayed" %
                   (len(lines), len(shots), recorded_entry, len(ticks)))
-        finally:
-            xvfb.terminate()
-            xvfb.wait()
     for failure in failures:
         print("FAIL:", failure)
     return 1 if failures else 0

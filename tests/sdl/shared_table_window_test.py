@@ -5,7 +5,6 @@ Both names must be kept, and the second window must show the table as saved, its
 Then a third window whose XDG_DATA_HOME is a file must name in its title where it keeps its
 files instead."""
 import os
-import subprocess
 import sys
 import tempfile
 import threading
@@ -17,7 +16,8 @@ sys.path.insert(0, HERE)
 import xvfb  # noqa: E402
 from outside_ends_test import (TITLE_SECONDS, STEP_SECONDS, colour_counts,  # noqa: E402
                                entry_table, menu_shown, play_to_name_entry, top_forty_shown,
-                               wait_for, xdotool)
+                               wait_for)
+from window_game import Game  # noqa: E402
 
 SAVE_SECONDS = 10
 NAMES = ("Ann", "Bob")
@@ -27,22 +27,19 @@ def menu_only(counts):
     return menu_shown(counts) and not top_forty_shown(counts)
 
 
-def find_window(display):
+def find_window(game):
+    """The game's window, its title starting "Kelvox" (it may go on to name a folder)."""
     end = time.monotonic() + STEP_SECONDS
-    while time.monotonic() < end:
-        found = subprocess.run(["xdotool", "search", "--name", "Kelvox"], capture_output=True,
-                               text=True, env=dict(os.environ, DISPLAY=display)).stdout.split()
+    while time.monotonic() < end and game.running():
+        found = game.xdotool("search", "--name", "^Kelvox", check=False).split()
         if found:
             return found[0]
         time.sleep(0.2)
     raise RuntimeError("no window appeared")
 
 
-def start(display, data_home, folder):
-    env = dict(os.environ, DISPLAY=display, XDG_DATA_HOME=data_home, SDL_AUDIODRIVER="dummy")
-    env.pop("SDL_VIDEODRIVER", None)
-    return subprocess.Popen([KELVOX], cwd=folder, env=env, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE, text=True)
+def start(server, data_home, folder):
+    return Game(KELVOX, folder, server, env={"XDG_DATA_HOME": data_home})
 
 
 class Player:
@@ -53,14 +50,16 @@ class Player:
         self.entered = threading.Event()
 
     def play(self):
-        server, display = xvfb.start("1024x768x24")
         folder = tempfile.mkdtemp(prefix="started-", dir=os.path.dirname(self.data_home))
-        program = start(display, self.data_home, folder)
+        with xvfb.Server("1024x768x24") as server, start(server, self.data_home, folder) as game:
+            self.play_on(game, server.display)
+
+    def play_on(self, game, display):
         try:
-            window = find_window(display)
-            key = lambda *keys: xdotool(display, "key", "--window", window, *keys)
-            play_to_name_entry(display, window)
-            xdotool(display, "type", "--window", window, self.name)
+            window = find_window(game)
+            key = lambda *keys: game.xdotool("key", "--window", window, *keys)
+            play_to_name_entry(game, window)
+            game.xdotool("type", "--window", window, self.name)
             self.at_name_entry.wait(STEP_SECONDS * 3)
             if not self.enter.wait(STEP_SECONDS * 3):
                 raise RuntimeError("never told to take the name")
@@ -77,15 +76,9 @@ class Player:
             self.failures.append(str(error))
             self.entered.set()
         finally:
-            program.terminate()
-            try:
-                self.err = program.communicate(timeout=SAVE_SECONDS)[1]
-            except subprocess.TimeoutExpired:
-                program.kill()
-                self.err = program.communicate()[1]
+            status, _, self.err = game.stop(seconds=SAVE_SECONDS)
+            if status is None:
                 self.failures.append("kelvox did not end")
-            server.terminate()
-            server.wait()
 
 
 def two_players(base):
@@ -132,21 +125,16 @@ def unusable_user_folder(base):
     with open(blocker, "w") as f:
         f.write("a file")
     folder = tempfile.mkdtemp(prefix="started-", dir=base)
-    server, display = xvfb.start("1024x768x24")
-    program = start(display, blocker, folder)
     title = ""
-    try:
-        window = find_window(display)
-        end = time.monotonic() + STEP_SECONDS
-        while "instead" not in title and time.monotonic() < end:
-            title = subprocess.run(["xdotool", "getwindowname", window], capture_output=True,
-                                   text=True, env=dict(os.environ, DISPLAY=display)).stdout
-            time.sleep(0.2)
-    finally:
-        program.terminate()
-        err = program.communicate(timeout=SAVE_SECONDS)[1]
-        server.terminate()
-        server.wait()
+    with xvfb.Server("1024x768x24") as server, start(server, blocker, folder) as game:
+        try:
+            window = find_window(game)
+            end = time.monotonic() + STEP_SECONDS
+            while "instead" not in title and time.monotonic() < end:
+                title = game.xdotool("getwindowname", window, check=False)
+                time.sleep(0.2)
+        finally:
+            err = game.stop(seconds=SAVE_SECONDS)[2]
     failures = []
     told = "kept in %s instead" % os.path.realpath(folder)
     if told not in title:

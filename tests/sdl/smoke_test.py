@@ -4,13 +4,12 @@ it must have started, drawn the title and sounded its tones, and end when closed
 import array
 import glob
 import os
-import shutil
-import signal
 import struct
-import subprocess
 import sys
 import tempfile
-import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from window_game import Game, copy_shapes  # noqa: E402
 
 RUN_SECONDS = 4.0
 FRAMES_KEPT = 4
@@ -51,29 +50,18 @@ def main():
     kelvox, data_dir = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     failures = []
     with tempfile.TemporaryDirectory() as folder:
-        for name in ("kelvox.ega", "kelvox.cga"):
-            shutil.copy(os.path.join(data_dir, name), folder)
+        copy_shapes(data_dir, folder)
         audio_path = os.path.join(folder, "speaker.raw")
-        env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="disk",
-                   SDL_DISKAUDIOFILE=audio_path, SDL_VIDEO_DUMMY_SAVE_FRAMES="1")
-        program = subprocess.Popen([kelvox], cwd=folder, env=env, stdout=subprocess.PIPE,
-                                   stderr=subprocess.PIPE)
-        end = time.monotonic() + RUN_SECONDS
-        while time.monotonic() < end and program.poll() is None:
-            prune_frames(folder)
-            time.sleep(0.1)
-        if program.poll() is not None:
-            failures.append("kelvox ended by itself with status %d" % program.returncode)
-        else:
-            program.send_signal(signal.SIGTERM)  # SDL takes it for the window's close button
-        try:
-            out, err = program.communicate(timeout=5)
-        except subprocess.TimeoutExpired:
-            program.kill()
-            out, err = program.communicate()
+        env = dict(SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=audio_path,
+                   SDL_VIDEO_DUMMY_SAVE_FRAMES="1")
+        with Game(kelvox, folder, None, env=env) as game:
+            status, out, err, ended = game.run_for(RUN_SECONDS, lambda: prune_frames(folder))
+        if ended:
+            failures.append("kelvox ended by itself with status %s" % status)
+        elif status is None:
             failures.append("kelvox did not end when its window closed")
-        if program.returncode != 0:
-            failures.append("exit status %d; output: %s %s" % (program.returncode, out, err))
+        if status != 0:
+            failures.append("exit status %s; output: %s %s" % (status, out, err))
 
         frames = frame_files(folder)
         if not frames:

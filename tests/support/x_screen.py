@@ -1,16 +1,8 @@
-"""A real X server's pixels read through libX11, and its windows' keys and sizes set through
-xdotool (the server itself from xvfb.start)."""
+"""A real X server's pixels read through libX11 (the server itself from xvfb.Server)."""
 import ctypes
-import os
-import subprocess
 
 ZPIXMAP = 2
 ALL_PLANES = 0xFFFFFFFF
-
-
-def xdotool(display, *words):
-    return subprocess.run(["xdotool", *words], env=dict(os.environ, DISPLAY=display),
-                          capture_output=True, text=True, check=True).stdout
 
 
 class Screen:
