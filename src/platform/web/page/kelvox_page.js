@@ -15,9 +15,10 @@
   // further off than this (a suspended output, a held-up page).
   const AUDIO_CLOCK_GAIN = 1 / 16;
   const AUDIO_CLOCK_RESET_S = 0.05;
-  // The output is suspended after this long without a sample to play, and resumed by the next:
-  // a running output costs processor time even when silent.
-  const AUDIO_IDLE_MS = 2000;
+  // The output is suspended after this long without a sample handed over (the last ones played
+  // by then, the lead and the device's latency included), and resumed by the next sound: a
+  // running output costs processor time even when silent, and a game's tick clicks once.
+  const AUDIO_IDLE_MS = 150;
   // A gamepad's stick further out than this, or a button down, hides the touch controls.
   const GAMEPAD_USED = 0.5;
 
@@ -225,7 +226,10 @@
       const node = new AudioWorkletNode(context, 'kelvox-speaker',
         { numberOfInputs: 0, outputChannelCount: [1] });
       node.connect(context.destination);
-      audio = { context, node, anchorMs: performance.now(), anchorFrame: 0, idleTimer: 0 };
+      audio = {
+        context, node, anchorMs: performance.now(), anchorFrame: 0, idleTimer: 0,
+        resuming: false, resumes: 0, lastWantedMs: 0,
+      };
       audio.anchorFrame = context.currentTime * context.sampleRate;
     }).catch((error) => console.warn('No sound:', error));
   }
@@ -236,10 +240,12 @@
 
   // The output's clock moves in steps of whole render quanta; the page's clock smooths it. A
   // suspended output's clock stands still: asking for it means sound is on its way, so the output
-  // is resumed, and samples made meanwhile play once it runs again.
+  // is resumed, and samples made meanwhile keep their lead from where its clock stood.
   function audioFrameNow() {
-    if (audio.context.state === 'suspended') {
-      audio.context.resume();
+    if (audio.context.state === 'suspended' && !audio.resuming) {
+      audio.resuming = true;
+      audio.resumes++;
+      audio.context.resume().finally(() => { audio.resuming = false; });
       keepAudioAwake();
     }
     const rate = audio.context.sampleRate;
@@ -263,9 +269,18 @@
     keepAudioAwake();
   }
 
+  // Sound wanted while a suspend was under way wakes the output again once it is done.
   function keepAudioAwake() {
+    audio.lastWantedMs = performance.now();
     clearTimeout(audio.idleTimer);
-    audio.idleTimer = setTimeout(() => audio.context.suspend(), AUDIO_IDLE_MS);
+    audio.idleTimer = setTimeout(() => {
+      const asked = performance.now();
+      audio.context.suspend().then(() => {
+        if (audio.lastWantedMs > asked) {
+          audioFrameNow();
+        }
+      });
+    }, AUDIO_IDLE_MS);
   }
 
   // --- gamepad -------------------------------------------------------------------------------
@@ -490,6 +505,7 @@
       audio: () => (audio ? {
         state: audio.context.state,
         samplesSent,
+        resumes: audio.resumes,
         rate: audio.context.sampleRate,
         baseLatency: audio.context.baseLatency,
         outputLatency: audio.context.outputLatency,
