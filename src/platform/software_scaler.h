@@ -1,6 +1,6 @@
 // Our own enlargement of the screen into a window's pixels, for hosts whose renderer works on the
-// processor: the renderer's picture (sharp whole-multiple enlargement, then a linear blend to the
-// 4:3 picture) for a few per cent of a core.
+// processor (the SDL window's surface, the web page's canvas): the renderer's picture (sharp
+// whole-multiple enlargement, then a linear blend to the 4:3 picture) for a few per cent of a core.
 #pragma once
 
 #include <cstdint>
