@@ -170,10 +170,10 @@
 
   function drawPicture() {
     pictureWanted = false;
-    if (phase !== 'running') {
+    fitCanvas();
+    if (phase !== 'running' || canvas.width === 0 || canvas.height === 0) {
       return;
     }
-    fitCanvas();
     const taken = Module._web_take_picture(canvas.width, canvas.height, canvasCleared ? 1 : 0) >> 2;
     if (taken === 0) {
       return;
