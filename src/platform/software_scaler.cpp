@@ -147,8 +147,9 @@ const std::vector<RowSpan>& SoftwareScaler::draw(const pc::IndexedFrame& frame,
     if (fresh) {
         lay_out(frame, window_w, window_h);
         drawn_.width = 0;
+        const std::uint32_t surround = surround_; // a local: the stores could alias the member
         for (int y = 0; y < window_h; ++y) {
-            std::fill_n(pixels + std::size_t(y) * std::size_t(pitch_pixels), window_w, surround_);
+            std::fill_n(pixels + std::size_t(y) * std::size_t(pitch_pixels), window_w, surround);
         }
     }
     const std::vector<bool> changed_rows = changed_frame_rows(frame);
