@@ -6,10 +6,12 @@ whole process's share of one core on each screen (every thread, from /proc/PID/s
 memory (VmHWM) and the time from its start to its first picture. Prints figures, asserts nothing.
 
     bench/present_bench.py build/bin/kelvox build/bin [--seconds S] [--runs N] [--before OLD]
-                           [--threads]
+                           [--threads] [--automatic-only]
 
 With --before, OLD (another build of kelvox) is measured too, by the automatic choice, in its own
-column interleaved with the others: a change's figures before and after, in one run.
+column interleaved with the others: a change's figures before and after, in one run. With
+--automatic-only only the automatic choice is measured (web_page_bench.js puts it beside the
+page's figures).
 """
 import argparse
 import os
@@ -147,9 +149,12 @@ def main():
     parser.add_argument("--before", help="another kelvox, measured by the automatic choice")
     parser.add_argument("--threads", action="store_true",
                         help="also print each thread's share and wakes, screen by screen")
+    parser.add_argument("--automatic-only", action="store_true",
+                        help="measure only the automatic choice of presenting")
     options = parser.parse_args()
     # (column, kelvox, environment)
-    columns = [(name, options.kelvox, extra_env) for name, extra_env in PATHS]
+    paths = PATHS[-1:] if options.automatic_only else PATHS
+    columns = [(name, options.kelvox, extra_env) for name, extra_env in paths]
     if options.before:
         columns.append(("automatic choice, " + options.before, options.before, {}))
     with xvfb.Server("%dx%dx24" % SCREEN) as server:

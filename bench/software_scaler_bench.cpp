@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/sdl/software_scaler.h"
+#include "platform/software_scaler.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ int main() {
     for (const pc::Rect window : {pc::Rect{0, 0, 1280, 960}, pc::Rect{0, 0, 1000, 700}}) {
         std::vector<std::uint32_t> pixels(std::size_t(window.w * window.h));
         pc::IndexedFrame frame = title_like_frame();
-        sdl::SoftwareScaler scaler;
+        pc::SoftwareScaler scaler;
         const auto draw = [&] { scaler.draw(frame, pixels.data(), window.w, window.w, window.h); };
         const double fresh = microseconds_each([&](int) {
             scaler.forget();

@@ -1,8 +1,12 @@
 #!/usr/bin/env node
 // Figures of the web page in headless Chromium: the site's size raw and compressed, load to
-// first picture, the tab's processor use in the menu and in a level-1 game, key to picture, and
-// on a phone's viewport tap to picture and the first start offline. Prints figures; asserts none.
-//   NODE_PATH=build/web-test/node_modules node bench/web_page_bench.js build/site
+// first picture, the tab's processor use on the title's final wait, the menu and a level-1 game,
+// key to picture, and on a phone's viewport tap to picture and the first start offline. With
+// --before OLD_SITE another build of the site is measured by turns with it, and with --window
+// KELVOX DATA_DIR the window's figures from present_bench.py come in the same run. Prints
+// figures; asserts none.
+//   NODE_PATH=build/web-test/node_modules node bench/web_page_bench.js build/site \
+//     [--before OLD_SITE] [--window build/bin/kelvox build/bin] [--runs N]
 'use strict';
 
 const fs = require('fs');
@@ -10,23 +14,36 @@ const path = require('path');
 const zlib = require('zlib');
 const { openSite, until, pause, menuRows } = require('../tests/web/browser');
 
-const SITE_DIR = process.argv[2] || 'build/site';
+const { execFileSync } = require('child_process');
+
+const argv = process.argv.slice(2);
+function option(name, count) {
+  const at = argv.indexOf(name);
+  return at < 0 ? null : argv.splice(at, count + 1).slice(1);
+}
+const BEFORE_DIR = (option('--before', 1) || [null])[0];
+const WINDOW = option('--window', 2);
+const RUNS = Number((option('--runs', 1) || [2])[0]);
+const SITE_DIR = argv[0] || 'build/site';
+// The title reaches its final wait (palette entry 0 changing every 15 ms) this long after the
+// click, as in present_bench.py.
+const TITLE_MS = 7000;
 const LOADS = 5;
-const CPU_SECONDS = 10;
+const CPU_SECONDS = 5;
 const KEY_PRESSES = 20;
 const TAPS = 100;
 const PHONE = { width: 390, height: 844, hasTouch: true, isMobile: true, deviceScaleFactor: 2 };
 const SITE_GOAL_BYTES = 500 * 1024;
 const CLOCK_TICKS_PER_S = 100; // USER_HZ of /proc/PID/stat
 
-function sizes() {
-  console.log('file sizes (bytes): raw, gzip -9');
+function sizes(siteDir) {
+  console.log(`${siteDir}: file sizes (bytes): raw, gzip -9`);
   let raw = 0;
   let packed = 0;
   let siteRaw = 0;
   let sitePacked = 0;
-  for (const name of fs.readdirSync(SITE_DIR).sort()) {
-    const bytes = fs.readFileSync(path.join(SITE_DIR, name));
+  for (const name of fs.readdirSync(siteDir).sort()) {
+    const bytes = fs.readFileSync(path.join(siteDir, name));
     const gz = zlib.gzipSync(bytes, { level: 9 }).length;
     console.log(`  ${name.padEnd(20)} ${String(bytes.length).padStart(8)} ${String(gz).padStart(8)}`);
     if (name === 'kelvox.js' || name === 'kelvox.wasm') {
@@ -73,6 +90,8 @@ function chromiumThreads(browserPid) {
   return ticks;
 }
 
+// The tab's (renderer processes') and all of Chromium's share of one core over CPU_SECONDS, in
+// per cent; the threads from 1% printed under what.
 async function cpuShare(site, what) {
   const pid = site.browser.process().pid;
   const before = chromiumThreads(pid);
@@ -80,20 +99,25 @@ async function cpuShare(site, what) {
   await pause(CPU_SECONDS * 1000);
   const after = chromiumThreads(pid);
   const seconds = (Date.now() - start) / 1000;
-  const share = (ticks) => (100 * ticks / CLOCK_TICKS_PER_S / seconds).toFixed(1) + '%';
+  const percent = (ticks) => 100 * ticks / CLOCK_TICKS_PER_S / seconds;
   const used = Object.keys(after).map((key) => [key, after[key] - (before[key] || 0)]);
   const sum = (kind) => used.filter(([key]) => kind === null || key.startsWith(kind + ' '))
     .reduce((total, [, ticks]) => total + ticks, 0);
-  console.log(`  ${what}: the tab (renderer) ${share(sum('renderer'))}, all of Chromium ` +
-    `${share(sum(null))} of one core over ${seconds.toFixed(0)} s; threads from 1%:`);
-  used.filter(([, ticks]) => ticks / CLOCK_TICKS_PER_S / seconds >= 0.01)
+  const figures = { tab: percent(sum('renderer')), all: percent(sum(null)) };
+  console.log(`  ${what}: the tab (renderer) ${figures.tab.toFixed(1)}%, all of Chromium ` +
+    `${figures.all.toFixed(1)}% of one core over ${seconds.toFixed(0)} s; threads from 1%:`);
+  used.filter(([, ticks]) => percent(ticks) >= 1)
     .sort((a, b) => b[1] - a[1])
-    .forEach(([key, ticks]) => console.log(`    ${share(ticks).padStart(6)} ${key.replace(/ \d+$/, '')}`));
+    .forEach(([key, ticks]) => console.log(`    ${percent(ticks).toFixed(1).padStart(5)}% ${key.replace(/ \d+$/, '')}`));
+  return figures;
 }
 
-async function run() {
-  sizes();
-  const site = await openSite(SITE_DIR);
+// One site's figures in a fresh browser: loads, the title's final wait, the menu, key to
+// picture and a level-1 game; the phone's figures too when phoneToo.
+async function measureSite(siteDir, phoneToo) {
+  console.log(`${siteDir}:`);
+  const figures = {};
+  const site = await openSite(siteDir);
   try {
     const page = await site.browser.newPage();
     const ready = [];
@@ -107,37 +131,106 @@ async function run() {
       ready.push(t.ready);
       first.push(t.firstPicture - t.started);
     }
-    console.log(`load (${LOADS} loads from 127.0.0.1, cache warm after the first):`);
-    console.log(`  navigation to "Click or press a key": median ${median(ready).toFixed(0)} ms, first ${ready[0].toFixed(0)} ms`);
-    console.log(`  click to first picture: median ${median(first).toFixed(0)} ms`);
+    figures['navigation to "Click or press a key", median ms'] = median(ready);
+    figures['click to first picture, median ms'] = median(first);
+    const started = await page.evaluate(() => window.kelvoxTest.timing().started);
+    await pause(Math.max(0, started + TITLE_MS - (await page.evaluate(() => performance.now()))));
+    const title = await cpuShare(site, "title's final wait");
+    figures["title's final wait, tab %"] = title.tab;
+    figures["title's final wait, all of Chromium %"] = title.all;
 
     // Space ends the title and the menu ignores it, should the title take a press late.
     await until('the menu', async () => {
       await page.keyboard.press('Space');
       return page.evaluate(() => window.kelvoxTest.text().includes('Exit The Program'));
     }, 40000, 500);
-    await pause(1000);
-    console.log('processor use:');
-    await cpuShare(site, 'Functions Menu, nothing changes');
+    await pause(3000); // the audio output suspended after the title's last tone
+    const menu = await cpuShare(site, 'Functions Menu, nothing changes');
+    figures['Functions Menu, tab %'] = menu.tab;
+    figures['Functions Menu, all of Chromium %'] = menu.all;
 
     const delays = await inputToPicture(page, KEY_PRESSES, 'keydown',
       (i) => page.keyboard.press(i % 2 === 0 ? 'ArrowDown' : 'ArrowUp'));
-    console.log(`key to picture (menu highlight, ${KEY_PRESSES} presses, key event to the canvas drawn):`);
-    console.log(`  median ${median(delays).toFixed(1)} ms, longest ${Math.max(...delays).toFixed(1)} ms`);
+    figures['key to picture (menu highlight), median ms'] = median(delays);
+    figures['key to picture, longest ms'] = Math.max(...delays);
 
     await moveTo(page, 'Play Kelvox');
     await page.keyboard.press('Enter');
     await until('a game', () => page.evaluate(() => window.kelvoxTest.game().ticks > 1));
     const ticksBefore = await page.evaluate(() => [window.kelvoxTest.game().ticks, performance.now()]);
-    await cpuShare(site, 'level-1 game, nobody steering');
+    const game = await cpuShare(site, 'level-1 game, nobody steering');
+    figures['level-1 game, tab %'] = game.tab;
+    figures['level-1 game, all of Chromium %'] = game.all;
     const ticksAfter = await page.evaluate(() => [window.kelvoxTest.game().ticks, performance.now()]);
-    console.log(`  game ticks meanwhile: ${((ticksAfter[0] - ticksBefore[0]) * 1000 / (ticksAfter[1] - ticksBefore[1])).toFixed(2)} a second`);
+    figures['level-1 game, ticks a second'] =
+      (ticksAfter[0] - ticksBefore[0]) * 1000 / (ticksAfter[1] - ticksBefore[1]);
     const sound = await page.evaluate(() => window.kelvoxTest.audio());
-    console.log(`sound: ${sound.rate} Hz, lead 30 ms + reported base latency ${(sound.baseLatency * 1000).toFixed(1)} ms` +
+    console.log(`  sound: ${sound.rate} Hz, lead 30 ms + reported base latency ${(sound.baseLatency * 1000).toFixed(1)} ms` +
       ` + output latency ${(sound.outputLatency * 1000).toFixed(1)} ms`);
-    await phone(site);
+    if (phoneToo) {
+      await phone(site);
+    }
   } finally {
     await site.close();
+  }
+  return figures;
+}
+
+// The window's figures, the automatic choice of presenting, from present_bench.py in one run.
+function windowFigures() {
+  const script = path.join(__dirname, 'present_bench.py');
+  const output = execFileSync('python3', [script, WINDOW[0], WINDOW[1], '--runs', '1',
+    '--seconds', String(CPU_SECONDS), '--automatic-only'], { encoding: 'utf8' });
+  const figures = {};
+  for (const line of output.split('\n')) {
+    const cells = line.split('|').map((cell) => cell.trim());
+    if (cells.length === 4 && cells[1].includes('% of a core')) {
+      figures[cells[1].replace(', % of a core', '')] = Number(cells[2]);
+    }
+  }
+  console.log('the window (present_bench.py, automatic choice): ' + JSON.stringify(figures));
+  return figures;
+}
+
+// Lowest to highest of each figure over the runs, in a table with a column for each build.
+function printTable(columns) {
+  const names = Object.keys(columns);
+  const rows = Object.keys(columns[names[0]][0]);
+  const range = (values) => {
+    const low = Math.min(...values).toFixed(1);
+    const high = Math.max(...values).toFixed(1);
+    return low === high ? low : `${low}-${high}`;
+  };
+  console.log(`| figure | ${names.join(' | ')} |`);
+  console.log(`|---|${'---|'.repeat(names.length)}`);
+  for (const row of rows) {
+    console.log(`| ${row} | ${names.map((name) => range(columns[name].map((run) => run[row]))).join(' | ')} |`);
+  }
+}
+
+async function run() {
+  sizes(SITE_DIR);
+  if (BEFORE_DIR) {
+    sizes(BEFORE_DIR);
+  }
+  const columns = { [SITE_DIR]: [] };
+  if (BEFORE_DIR) {
+    columns[BEFORE_DIR] = [];
+  }
+  const windowRuns = [];
+  for (let i = 0; i < RUNS; i++) {
+    columns[SITE_DIR].push(await measureSite(SITE_DIR, i === RUNS - 1));
+    if (BEFORE_DIR) {
+      columns[BEFORE_DIR].push(await measureSite(BEFORE_DIR, false));
+    }
+    if (WINDOW) {
+      windowRuns.push(windowFigures());
+    }
+  }
+  printTable(columns);
+  if (WINDOW) {
+    console.log('the window, % of a core: ' + Object.keys(windowRuns[0]).map((screen) =>
+      `${screen} ${Math.min(...windowRuns.map((r) => r[screen]))}-${Math.max(...windowRuns.map((r) => r[screen]))}`).join(', '));
   }
 }
 

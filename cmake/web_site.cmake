@@ -12,7 +12,7 @@ file(GLOB KELVOX_WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp src/page_w
 add_executable(kelvox ${KELVOX_WEB_SOURCES})
 target_link_libraries(kelvox PRIVATE kelvox_game kelvox_warnings)
 set(KELVOX_WEB_EXPORTS _main _malloc _web_key_down _web_key_up _web_focus_lost _web_take_picture
-    _web_layout _web_text_screen _web_text_attribute _web_joystick _web_watch_games _web_game_state)
+    _web_text_screen _web_text_attribute _web_joystick _web_watch_games _web_game_state)
 list(JOIN KELVOX_WEB_EXPORTS "," KELVOX_WEB_EXPORT_LIST)
 target_link_options(kelvox PRIVATE
   # The program keeps its blocking waits; each one lets the page run.

@@ -3,9 +3,10 @@
 // loads with no error, starts on a click with its audio running and sounding, shows the title,
 // takes a gamepad as joystick A, ends the title on a key, toggles full screen with Alt+Enter
 // unseen by the program, moves the menu's highlight with the cursor keys (kept from the
-// browser), starts a game that a keypad digit steers, ends it with Ctrl+Alt, saves the typed
-// name, and finds the table again after a reload; a key starts it too, and the words in the
-// address (?CGA&QUIET) reach the program.
+// browser), starts a game that a keypad digit steers and whose ticks wake the suspended audio
+// output for their clicks, ends it with Ctrl+Alt, saves the typed name, and finds the table
+// again after a reload; a key starts it too, and the words in the address (?CGA&QUIET) reach
+// the program.
 'use strict';
 
 const fs = require('fs');
@@ -160,6 +161,7 @@ async function run() {
       return game.games === 1 && game.ticks > 2;
     }));
     const before = await hook(page, () => window.kelvoxTest.game());
+    const soundBefore = await hook(page, () => window.kelvoxTest.audio());
     if (before.dx !== 0 || before.dy !== 1) {
       throw new Failure('the worm does not start heading down: ' + JSON.stringify(before));
     }
@@ -173,6 +175,13 @@ async function run() {
       return game.col !== turned.col && game.row === turned.row;
     }, 5000);
     await until('a few more ticks', async () => (await hook(page, () => window.kelvoxTest.game())).ticks > turned.ticks + 5, 10000);
+    // Each tick clicks; between the clicks the audio output is suspended, and resumed for the next.
+    const soundAfter = await hook(page, () => window.kelvoxTest.audio());
+    const ticksHeard = (await hook(page, () => window.kelvoxTest.game())).ticks - before.ticks;
+    if (soundAfter.resumes - soundBefore.resumes < ticksHeard / 2 || soundAfter.samplesSent <= soundBefore.samplesSent) {
+      throw new Failure(`over ${ticksHeard} ticks the audio output was resumed ` +
+        `${soundAfter.resumes - soundBefore.resumes} times, ${soundAfter.samplesSent - soundBefore.samplesSent} samples sent`);
+    }
     await page.screenshot({ path: path.join(SHOTS_DIR, 'game.png') });
 
     step('Ctrl+Alt ends the game, and the typed name is saved');

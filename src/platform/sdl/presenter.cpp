@@ -201,10 +201,10 @@ void Presenter::draw_on_surface(bool whole_window) {
     std::uint32_t* pixels =
         direct ? static_cast<std::uint32_t*>(surface->pixels) : window_pixels_.data();
     const int pitch_pixels = direct ? surface->pitch / int(sizeof(std::uint32_t)) : window_w_;
-    const std::vector<RowSpan>& changed =
+    const std::vector<pc::RowSpan>& changed =
         scaler_.draw(frame_, pixels, pitch_pixels, window_w_, window_h_);
     std::vector<SDL_Rect> rects;
-    for (const RowSpan& span : changed) {
+    for (const pc::RowSpan& span : changed) {
         if (!direct) {
             SDL_ConvertPixels(window_w_, span.count, SDL_PIXELFORMAT_RGB888,
                               pixels + std::size_t(span.first) * std::size_t(window_w_),

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "platform/sdl/software_scaler.h"
+#include "platform/software_scaler.h"
 
 namespace sdl {
 
@@ -47,7 +47,7 @@ class Presenter {
     int sharp_h_ = 0;
     pc::IndexedFrame frame_;
     pc::Frame coloured_; // the renderer's texture
-    SoftwareScaler scaler_;
+    pc::SoftwareScaler scaler_;
     // The whole window as the scaler drew it, window_w_ pixels a row, when the window surface's
     // layout needs a conversion.
     std::vector<std::uint32_t> window_pixels_;

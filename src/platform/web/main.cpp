@@ -8,7 +8,6 @@
 #include "platform/disk.h"
 #include "platform/gameport.h"
 #include "platform/host_keyboard.h"
-#include "platform/picture_layout.h"
 #include "platform/process.h"
 #include "platform/textscreen.h"
 #include "platform/web/page.h"
@@ -21,10 +20,10 @@ namespace {
 web::WebBackend* running_backend = nullptr;
 pc::HostKeyboard* keyboard = nullptr;
 
-// The picture handed to the page last: its bytes' address, width and height.
-int taken[3] = {};
-// Where the picture goes in the canvas: x, y, width, height, then the sharp copy's size.
-int layout[6] = {};
+// The picture handed to the page last: the canvas's RGBA bytes' address, its width and height,
+// the screen's width and height, the count of row spans changed, then each span's first row and
+// row count.
+std::vector<int> taken;
 
 } // namespace
 
@@ -51,30 +50,22 @@ void web_focus_lost() {
     }
 }
 
-// The screen when it looks different since the last call: the address of three ints, the RGBA
-// bytes' address, the width and the height; null when it looks the same.
-const int* web_take_picture() {
-    const pc::Frame* picture = running_backend ? running_backend->take_picture() : nullptr;
-    if (picture == nullptr) {
+// The screen drawn into a canvas of canvas_w x canvas_h pixels, all of it when whole is not 0:
+// the address of the ints above; null before the program runs.
+const int* web_take_picture(int canvas_w, int canvas_h, int whole) {
+    if (running_backend == nullptr) {
         return nullptr;
     }
-    taken[0] = int(reinterpret_cast<std::uintptr_t>(picture->pixels.data()));
-    taken[1] = picture->width;
-    taken[2] = picture->height;
-    return taken;
-}
-
-// The 4:3 picture in a canvas of canvas_w x canvas_h for a frame of frame_w x frame_h: the
-// address of six ints, x, y, w, h, and the whole-multiple enlargement's width and height.
-const int* web_layout(int canvas_w, int canvas_h, int frame_w, int frame_h) {
-    const pc::Rect picture = pc::picture_rect(canvas_w, canvas_h);
-    layout[0] = picture.x;
-    layout[1] = picture.y;
-    layout[2] = picture.w;
-    layout[3] = picture.h;
-    layout[4] = frame_w * pc::whole_scale(picture.w, frame_w);
-    layout[5] = frame_h * pc::whole_scale(picture.h, frame_h);
-    return layout;
+    const std::vector<pc::RowSpan>& spans =
+        running_backend->take_picture(canvas_w, canvas_h, whole != 0);
+    taken.assign({int(reinterpret_cast<std::uintptr_t>(running_backend->canvas().data())), canvas_w,
+                  canvas_h, running_backend->frame_width(), running_backend->frame_height(),
+                  int(spans.size())});
+    for (const pc::RowSpan& span : spans) {
+        taken.push_back(span.first);
+        taken.push_back(span.count);
+    }
+    return taken.data();
 }
 
 // The text screen as UTF-8 lines, for the page's test hook; valid until the next call.

@@ -30,7 +30,8 @@ constexpr std::uint32_t rgba_word(std::uint32_t rgb) {
 } // namespace
 
 WebBackend::WebBackend()
-    : real_time_(page::now_ns), seen_page_(real_time_.host_time_of(pc::now_ns())) {}
+    : real_time_(page::now_ns), seen_page_(real_time_.host_time_of(pc::now_ns())),
+      scaler_(rgba_word(0x000000)) {}
 
 std::int64_t WebBackend::read_page_clock() {
     seen_page_ = real_time_.host_now();
@@ -64,23 +65,15 @@ void WebBackend::look_around(std::int64_t now) {
     }
 }
 
-const pc::Frame* WebBackend::take_picture() {
-    const std::uint64_t generation = pc::video_generation();
-    pc::capture_frame(captured_);
-    // Only a cursor look can bring a screen that is the same; a marked change skips the compare.
-    if (generation == taken_generation_ && captured_.width == picture_.width &&
-        captured_.height == picture_.height &&
-        std::equal(captured_.pixels.begin(), captured_.pixels.end(), picture_.pixels.begin(),
-                   [](std::uint32_t rgb, std::uint32_t rgba) { return rgba_word(rgb) == rgba; })) {
-        return nullptr;
-    }
-    taken_generation_ = generation;
-    picture_.width = captured_.width;
-    picture_.height = captured_.height;
-    picture_.pixels.resize(captured_.pixels.size());
-    std::transform(captured_.pixels.begin(), captured_.pixels.end(), picture_.pixels.begin(),
+const std::vector<pc::RowSpan>& WebBackend::take_picture(int canvas_w, int canvas_h, bool whole) {
+    pc::capture_indexed_frame(captured_);
+    std::transform(captured_.palette.begin(), captured_.palette.end(), captured_.palette.begin(),
                    rgba_word);
-    return &picture_;
+    canvas_.resize(std::size_t(std::max(0, canvas_w)) * std::size_t(std::max(0, canvas_h)));
+    if (whole) {
+        scaler_.forget();
+    }
+    return scaler_.draw(captured_, canvas_.data(), canvas_w, canvas_w, canvas_h);
 }
 
 // On the text screen the program may run pc::RUN_AHEAD_NS ahead of the page's clock while it

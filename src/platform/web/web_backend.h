@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/display.h"
 #include "platform/real_time.h"
+#include "platform/software_scaler.h"
 #include "platform/web/speaker_stream.h"
 
 namespace web {
@@ -20,9 +22,14 @@ class WebBackend : public pc::Backend {
     void poll_input() override;
     void speaker_event(const pc::SpeakerEvent& event) override;
 
-    // The page's animation frame: the screen as RGBA bytes, row by row, when it looks different
-    // from the picture taken last; null when it does not.
-    const pc::Frame* take_picture();
+    // The page's animation frame: the screen drawn as the window draws it into a canvas of
+    // canvas_w x canvas_h RGBA pixels (canvas()), and the canvas rows that changed since the last
+    // call; every row for a new size or when whole (the page's canvas was cleared).
+    const std::vector<pc::RowSpan>& take_picture(int canvas_w, int canvas_h, bool whole);
+    const std::vector<std::uint32_t>& canvas() const { return canvas_; }
+    // The screen's own size at the last picture taken.
+    int frame_width() const { return captured_.width; }
+    int frame_height() const { return captured_.height; }
 
   private:
     // The page's clock, read afresh.
@@ -37,10 +44,10 @@ class WebBackend : public pc::Backend {
     std::int64_t seen_page_; // the page's clock when read last
 
     std::uint64_t seen_generation_ = 0;
-    std::uint64_t taken_generation_ = 0;
     std::int64_t next_cursor_look_ = 0;
-    pc::Frame captured_;
-    pc::Frame picture_; // RGBA; width 0 before the first
+    pc::IndexedFrame captured_; // its palette in the canvas's RGBA words
+    pc::SoftwareScaler scaler_;
+    std::vector<std::uint32_t> canvas_;
 
     std::int64_t next_gamepad_look_ = 0;
     bool gamepad_connected_ = false;

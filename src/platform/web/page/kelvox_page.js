@@ -15,9 +15,10 @@
   // further off than this (a suspended output, a held-up page).
   const AUDIO_CLOCK_GAIN = 1 / 16;
   const AUDIO_CLOCK_RESET_S = 0.05;
-  // The output is suspended after this long without a sample to play, and resumed by the next:
-  // a running output costs processor time even when silent.
-  const AUDIO_IDLE_MS = 2000;
+  // The output is suspended after this long without a sample handed over (the last ones played
+  // by then, the lead and the device's latency included), and resumed by the next sound: a
+  // running output costs processor time even when silent, and a game's tick clicks once.
+  const AUDIO_IDLE_MS = 150;
   // A gamepad's stick further out than this, or a button down, hides the touch controls.
   const GAMEPAD_USED = 0.5;
 
@@ -34,14 +35,11 @@
   const filesNotice = document.getElementById('files-notice');
   const fullscreenButton = document.getElementById('fullscreen');
   const view = canvas.getContext('2d', { alpha: false });
-  const frameCanvas = document.createElement('canvas');
-  const frameContext = frameCanvas.getContext('2d');
-  const sharpCanvas = document.createElement('canvas');
-  const sharpContext = sharpCanvas.getContext('2d');
 
   let phase = 'loading'; // then 'ready', 'starting', 'running', 'ended'
   let pictureWanted = false;
-  let hasPicture = false;
+  let canvasCleared = true; // by a new size or a lost context: the next picture is drawn whole
+  let frameSize = [0, 0];
   let wakeProgram = null;
   let audio = null;
   let gamepads = 0;
@@ -100,66 +98,60 @@
 
   // --- picture -------------------------------------------------------------------------------
 
-  // Whole-multiple enlargement first, sharp; only the last step to the 4:3 picture blends, and
-  // only where the size is not a whole multiple.
-  function present() {
+  // The canvas has the display's own pixels; the program draws the picture into them as the
+  // window's scaler does, and only the rows that changed are handed over.
+  function fitCanvas() {
     const ratio = window.devicePixelRatio || 1;
     const width = Math.round(canvas.clientWidth * ratio);
     const height = Math.round(canvas.clientHeight * ratio);
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
+      canvasCleared = true;
     }
-    view.fillStyle = '#000';
-    view.fillRect(0, 0, width, height);
-    if (!hasPicture) {
-      return;
-    }
-    const fw = frameCanvas.width;
-    const fh = frameCanvas.height;
-    const at = Module._web_layout(width, height, fw, fh) >> 2;
-    const [x, y, w, h, sharpW, sharpH] = Module.HEAP32.subarray(at, at + 6);
-    if (sharpW === w && sharpH === h) {
-      view.imageSmoothingEnabled = false;
-      view.drawImage(frameCanvas, x, y, w, h);
-    } else if (sharpW === fw && sharpH === fh) {
-      view.imageSmoothingEnabled = true;
-      view.imageSmoothingQuality = 'low';
-      view.drawImage(frameCanvas, x, y, w, h);
-    } else {
-      if (sharpCanvas.width !== sharpW || sharpCanvas.height !== sharpH) {
-        sharpCanvas.width = sharpW;
-        sharpCanvas.height = sharpH;
-      }
-      sharpContext.imageSmoothingEnabled = false;
-      sharpContext.drawImage(frameCanvas, 0, 0, sharpW, sharpH);
-      view.imageSmoothingEnabled = true;
-      view.imageSmoothingQuality = 'low';
-      view.drawImage(sharpCanvas, x, y, w, h);
+  }
+
+  // A new size or layout: the picture again at the next animation frame.
+  function present() {
+    fitCanvas();
+    if (canvasCleared && phase === 'running') {
+      Module.kelvoxPictureChanged();
     }
   }
 
   function drawPicture() {
     pictureWanted = false;
-    const taken = Module._web_take_picture() >> 2;
+    fitCanvas();
+    if (phase !== 'running' || canvas.width === 0 || canvas.height === 0) {
+      return;
+    }
+    const taken = Module._web_take_picture(canvas.width, canvas.height, canvasCleared ? 1 : 0) >> 2;
     if (taken === 0) {
       return;
     }
-    const [pixels, width, height] = Module.HEAP32.subarray(taken, taken + 3);
-    if (frameCanvas.width !== width || frameCanvas.height !== height) {
-      frameCanvas.width = width;
-      frameCanvas.height = height;
+    const [pixels, width, height, frameWidth, frameHeight, spans] = Module.HEAP32.subarray(taken, taken + 6);
+    canvasCleared = false;
+    frameSize = [frameWidth, frameHeight];
+    if (spans === 0) {
+      return;
     }
     const bytes = new Uint8ClampedArray(Module.HEAPU8.buffer, pixels, width * height * 4);
-    frameContext.putImageData(new ImageData(bytes, width, height), 0, 0);
-    hasPicture = true;
-    present();
+    const image = new ImageData(bytes, width, height);
+    const rows = Module.HEAP32.subarray(taken + 6, taken + 6 + 2 * spans);
+    for (let i = 0; i < rows.length; i += 2) {
+      view.putImageData(image, 0, 0, 0, rows[i], width, rows[i + 1]);
+    }
     timing.pictures++;
     timing.lastPicture = performance.now();
     if (timing.firstPicture === null) {
       timing.firstPicture = timing.lastPicture;
     }
   }
+
+  canvas.addEventListener('contextrestored', () => {
+    canvasCleared = true;
+    present();
+  });
 
   function toggleFullscreen() {
     if (document.fullscreenElement) {
@@ -185,7 +177,10 @@
       const node = new AudioWorkletNode(context, 'kelvox-speaker',
         { numberOfInputs: 0, outputChannelCount: [1] });
       node.connect(context.destination);
-      audio = { context, node, anchorMs: performance.now(), anchorFrame: 0, idleTimer: 0 };
+      audio = {
+        context, node, anchorMs: performance.now(), anchorFrame: 0, idleTimer: 0,
+        resuming: false, resumes: 0, lastWantedMs: 0,
+      };
       audio.anchorFrame = context.currentTime * context.sampleRate;
     }).catch((error) => console.warn('No sound:', error));
   }
@@ -196,10 +191,12 @@
 
   // The output's clock moves in steps of whole render quanta; the page's clock smooths it. A
   // suspended output's clock stands still: asking for it means sound is on its way, so the output
-  // is resumed, and samples made meanwhile play once it runs again.
+  // is resumed, and samples made meanwhile keep their lead from where its clock stood.
   function audioFrameNow() {
-    if (audio.context.state === 'suspended') {
-      audio.context.resume();
+    if (audio.context.state === 'suspended' && !audio.resuming) {
+      audio.resuming = true;
+      audio.resumes++;
+      audio.context.resume().finally(() => { audio.resuming = false; });
       keepAudioAwake();
     }
     const rate = audio.context.sampleRate;
@@ -223,9 +220,18 @@
     keepAudioAwake();
   }
 
+  // Sound wanted while a suspend was under way wakes the output again once it is done.
   function keepAudioAwake() {
+    audio.lastWantedMs = performance.now();
     clearTimeout(audio.idleTimer);
-    audio.idleTimer = setTimeout(() => audio.context.suspend(), AUDIO_IDLE_MS);
+    audio.idleTimer = setTimeout(() => {
+      const asked = performance.now();
+      audio.context.suspend().then(() => {
+        if (audio.lastWantedMs > asked) {
+          audioFrameNow();
+        }
+      });
+    }, AUDIO_IDLE_MS);
   }
 
   // --- gamepad -------------------------------------------------------------------------------
@@ -472,12 +478,13 @@
       audio: () => (audio ? {
         state: audio.context.state,
         samplesSent,
+        resumes: audio.resumes,
         rate: audio.context.sampleRate,
         baseLatency: audio.context.baseLatency,
         outputLatency: audio.context.outputLatency,
       } : null),
       timing: () => Object.assign({}, timing),
-      frameSize: () => [frameCanvas.width, frameCanvas.height],
+      frameSize: () => frameSize,
       joystick: () => {
         const at = Module._web_joystick() >> 2;
         const [connected, x, y, button1, button2] = Module.HEAP32.subarray(at, at + 5);

@@ -1,4 +1,4 @@
-#include "platform/sdl/software_scaler.h"
+#include "platform/software_scaler.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +111,7 @@ TEST(SoftwareScaler, DrawsTheRenderersPictureSharpThenBlended) {
         SCOPED_TRACE(c.name);
         const pc::IndexedFrame frame = random_frame(c.frame_w, c.frame_h, 7);
         Window window(c.window_w, c.window_h);
-        sdl::SoftwareScaler scaler;
+        pc::SoftwareScaler scaler;
         scaler.draw(frame, window.pixels.data(), window.w, window.w, window.h);
         const pc::Rect picture = pc::picture_rect(window.w, window.h);
         int worst = 0;
@@ -190,13 +190,13 @@ TEST(SoftwareScaler, RedrawsOnlyTheRowsAChangeReaches) {
             frame.indices[21 * 64 + 60] = 15;
             const int window_w = window_h * 4 / 3;
             Window window(window_w, window_h);
-            sdl::SoftwareScaler scaler;
+            pc::SoftwareScaler scaler;
             scaler.draw(frame, window.pixels.data(), window.w, window.w, window.h);
             c.change(frame);
-            const std::vector<sdl::RowSpan> spans =
+            const std::vector<pc::RowSpan> spans =
                 scaler.draw(frame, window.pixels.data(), window.w, window.w, window.h);
             std::vector<bool> reported(std::size_t(window_h), false);
-            for (const sdl::RowSpan& span : spans) {
+            for (const pc::RowSpan& span : spans) {
                 for (int y = span.first; y < span.first + span.count; ++y) {
                     reported[std::size_t(y)] = true;
                 }
@@ -205,7 +205,7 @@ TEST(SoftwareScaler, RedrawsOnlyTheRowsAChangeReaches) {
             EXPECT_EQ(reported, rows_reaching(c.frame_rows_changed, picture, frame_h, window_h));
 
             Window fresh(window_w, window_h);
-            sdl::SoftwareScaler fresh_scaler;
+            pc::SoftwareScaler fresh_scaler;
             fresh_scaler.draw(frame, fresh.pixels.data(), fresh.w, fresh.w, fresh.h);
             EXPECT_EQ(window.pixels, fresh.pixels) << "the redrawn window equals a fresh drawing";
         }
@@ -216,7 +216,7 @@ TEST(SoftwareScaler, NewSizesAndForgettingRedrawTheWholeWindow) {
     const pc::IndexedFrame ega = random_frame(640, 350, 3);
     const pc::IndexedFrame cga = random_frame(640, 200, 4);
     Window window(1280, 960);
-    sdl::SoftwareScaler scaler;
+    pc::SoftwareScaler scaler;
     scaler.draw(ega, window.pixels.data(), window.w, window.w, window.h);
     struct Step {
         const char* name;
@@ -232,7 +232,7 @@ TEST(SoftwareScaler, NewSizesAndForgettingRedrawTheWholeWindow) {
         if (step.forget) {
             scaler.forget();
         }
-        const std::vector<sdl::RowSpan> spans =
+        const std::vector<pc::RowSpan> spans =
             scaler.draw(step.frame, window.pixels.data(), window.w, window.w, window.h);
         ASSERT_EQ(spans.size(), 1u);
         EXPECT_EQ(spans[0].first, 0);

@@ -1,6 +1,6 @@
 // Our own enlargement of the screen into a window's pixels, for hosts whose renderer works on the
-// processor: the renderer's picture (sharp whole-multiple enlargement, then a linear blend to the
-// 4:3 picture) for a few per cent of a core.
+// processor (the SDL window's surface, the web page's canvas): the renderer's picture (sharp
+// whole-multiple enlargement, then a linear blend to the 4:3 picture) for a few per cent of a core.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include "platform/display.h"
 #include "platform/picture_layout.h"
 
-namespace sdl {
+namespace pc {
 
 // Weights are in 1/256.
 constexpr int WEIGHT_ONE = 256;
@@ -36,9 +36,14 @@ struct RowSpan {
 
 class SoftwareScaler {
   public:
-    // Draws frame into a window of window_w x window_h pixels, 0xRRGGBB each, rows pitch_pixels
-    // apart: the picture where picture_rect puts it, black around. Writes only the rows that
-    // differ from the last draw, which must have gone to the same pixels, and returns them.
+    // Pixels are words as the frame's palette has them (0xRRGGBB, or the bytes a canvas takes);
+    // surround is black in the same words, drawn around the picture.
+    explicit SoftwareScaler(std::uint32_t surround = 0x000000) : surround_(surround) {}
+
+    // Draws frame into a window of window_w x window_h pixels, rows pitch_pixels apart: the
+    // picture where picture_rect puts it, surround around. Mixes the words byte by byte. Writes
+    // only the rows that differ from the last draw, which must have gone to the same pixels, and
+    // returns them.
     const std::vector<RowSpan>& draw(const pc::IndexedFrame& frame, std::uint32_t* pixels,
                                      int pitch_pixels, int window_w, int window_h);
     // The window's pixels were lost: the next draw writes them all.
@@ -49,6 +54,7 @@ class SoftwareScaler {
     std::vector<bool> changed_frame_rows(const pc::IndexedFrame& frame) const;
     void colour_row(const pc::IndexedFrame& frame, int row);
 
+    std::uint32_t surround_;
     int window_w_ = 0;
     int window_h_ = 0;
     pc::Rect picture_;
@@ -68,4 +74,4 @@ class SoftwareScaler {
     std::vector<RowSpan> changed_;
 };
 
-} // namespace sdl
+} // namespace pc

@@ -1,9 +1,9 @@
-#include "platform/sdl/software_scaler.h"
+#include "platform/software_scaler.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace sdl {
+namespace pc {
 namespace {
 
 constexpr std::uint32_t BLACK = 0x000000;
@@ -147,8 +147,9 @@ const std::vector<RowSpan>& SoftwareScaler::draw(const pc::IndexedFrame& frame,
     if (fresh) {
         lay_out(frame, window_w, window_h);
         drawn_.width = 0;
+        const std::uint32_t surround = surround_; // a local: the stores could alias the member
         for (int y = 0; y < window_h; ++y) {
-            std::fill_n(pixels + std::size_t(y) * std::size_t(pitch_pixels), window_w, BLACK);
+            std::fill_n(pixels + std::size_t(y) * std::size_t(pitch_pixels), window_w, surround);
         }
     }
     const std::vector<bool> changed_rows = changed_frame_rows(frame);
@@ -187,4 +188,4 @@ const std::vector<RowSpan>& SoftwareScaler::draw(const pc::IndexedFrame& frame,
     return changed_;
 }
 
-} // namespace sdl
+} // namespace pc
