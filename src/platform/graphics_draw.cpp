@@ -397,6 +397,10 @@ void putimage(int left, int top, std::span<const std::uint8_t> image, int op) {
     }
     const long width = long(read_word(image, 0)) + 1;
     const long height = long(read_word(image, 2)) + 1;
+    if (op == COPY_PUT && pc::gfx::put_image_shifted(left, top, image, width, height)) {
+        pc::gfx::active_page_drawn();
+        return;
+    }
     ImageRows rows;
     rows.strip_bytes = (width + BITS_PER_BYTE - 1) / BITS_PER_BYTE;
     rows.row_bytes = rows.strip_bytes * s.planes;

@@ -98,6 +98,31 @@ void add_range(long first, long last, std::uint8_t* bytes) {
     }
 }
 
+// The composed rows first..end-1 copied to the page's rows from top where mask is set; the
+// whole row is unrolled, so that every mask stays at hand.
+template <int PLANES>
+void copy_rows(const Pair (&mask)[gfx::EGA_PLANES][PLANE_PAIRS], int top, long first, long end) {
+    constexpr std::size_t ROW_WORDS = std::size_t(PLANES) * PLANE_WORDS;
+    const gfx::State& s = gfx::state();
+    std::uint8_t* out = gfx::plane_row(s.active, int(long(top) + first), 0);
+    const std::uint64_t* bits = composed.bits.data() + std::size_t(first) * ROW_WORDS;
+    for (long r = first; r < end; ++r, out += ROW_WORDS * WORD_BYTES, bits += ROW_WORDS) {
+#pragma GCC unroll 4
+        for (int plane = 0; plane < PLANES; ++plane) {
+#pragma GCC unroll 5
+            for (std::size_t p = 0; p < PLANE_PAIRS; ++p) {
+                const std::size_t at = std::size_t(plane) * PLANE_PAIRS + p;
+                Pair page;
+                Pair drawn;
+                std::memcpy(&page, out + at * sizeof(Pair), sizeof page);
+                std::memcpy(&drawn, bits + 2 * at, sizeof drawn);
+                page ^= (page ^ drawn) & mask[plane][p];
+                std::memcpy(out + at * sizeof(Pair), &page, sizeof page);
+            }
+        }
+    }
+}
+
 } // namespace
 
 void put_image_copies(int left, int top, std::span<const std::uint8_t> image, int step,
@@ -139,23 +164,12 @@ void put_image_copies(int left, int top, std::span<const std::uint8_t> image, in
             mask[plane][p] =
                 Pair{range[2 * p] & covered[2 * p], range[2 * p + 1] & covered[2 * p + 1]};
     }
-    const std::size_t row_words = std::size_t(s.planes) * PLANE_WORDS;
     const long first = std::max(0L, -long(top));
     const long end = std::min(composed.rows, long(s.height) - long(top));
-    for (long r = first; r < end; ++r) {
-        std::uint8_t* out = gfx::plane_row(s.active, int(long(top) + r), 0);
-        const std::uint64_t* bits = composed.bits.data() + std::size_t(r) * row_words;
-        for (int plane = 0; plane < s.planes; ++plane) {
-            for (std::size_t p = 0; p < PLANE_PAIRS; ++p, out += sizeof(Pair), bits += 2) {
-                Pair page;
-                Pair drawn;
-                std::memcpy(&page, out, sizeof page);
-                std::memcpy(&drawn, bits, sizeof drawn);
-                page ^= (page ^ drawn) & mask[plane][p];
-                std::memcpy(out, &page, sizeof page);
-            }
-        }
-    }
+    if (s.planes == gfx::EGA_PLANES)
+        copy_rows<gfx::EGA_PLANES>(mask, top, first, end);
+    else
+        copy_rows<1>(mask, top, first, end);
     gfx::active_page_drawn();
 }
 
