@@ -85,16 +85,18 @@ void compose(std::span<const std::uint8_t> image, int step, int phase, int plane
     }
 }
 
-// The bits of the screen's row from pixel first to pixel last added to bytes.
-void add_range(long first, long last, std::uint8_t* bytes) {
-    const gfx::RowSpan span = gfx::row_span(first, last - first + 1);
-    for (int k = 0; k < span.count; ++k) {
-        std::uint8_t mask = 0xFF;
-        if (k == 0)
-            mask = span.first_mask;
-        if (k == span.count - 1)
-            mask = std::uint8_t(mask & span.last_mask);
-        bytes[span.first_byte + k] = std::uint8_t(bytes[span.first_byte + k] | mask);
+// The bits of the screen's row from pixel first to pixel last added to the row's words, each
+// in memory order.
+void add_range(long first, long last, std::uint64_t (&words)[PLANE_WORDS]) {
+    constexpr long WORD_BITS = 64;
+    first = std::max(first, 0L);
+    last = std::min(last, long(SCREEN_WIDTH) - 1);
+    for (long w = first / WORD_BITS; w <= last / WORD_BITS && first <= last; ++w) {
+        const long from = std::max(first, w * WORD_BITS) - w * WORD_BITS;
+        const long to = std::min(last, w * WORD_BITS + WORD_BITS - 1) - w * WORD_BITS;
+        // Bit 63 is the word's leftmost pixel.
+        const std::uint64_t bits = (~std::uint64_t{0} >> from) & (~std::uint64_t{0} << (63 - to));
+        words[w] |= gfx::memory_order(bits);
     }
 }
 
@@ -143,7 +145,7 @@ void put_image_copies(int left, int top, std::span<const std::uint8_t> image, in
     if (!composed.composed_from(image, step, phase, s.planes))
         compose(image, step, phase, s.planes);
     // The pixels of the copies asked for, run of copies by run.
-    std::uint8_t range_bytes[gfx::ROW_BYTES] = {};
+    std::uint64_t range[PLANE_WORDS] = {};
     for (int k = 0; k < 64;) {
         if (((which >> k) & 1U) == 0) {
             ++k;
@@ -153,10 +155,8 @@ void put_image_copies(int left, int top, std::span<const std::uint8_t> image, in
         while (k < 64 && ((which >> k) & 1U) != 0)
             ++k;
         add_range(long(left) + long(first_copy) * step, long(left) + long(k - 1) * step + width - 1,
-                  range_bytes);
+                  range);
     }
-    std::uint64_t range[PLANE_WORDS];
-    std::memcpy(range, range_bytes, sizeof range);
     Pair mask[gfx::EGA_PLANES][PLANE_PAIRS];
     for (int plane = 0; plane < s.planes; ++plane) {
         const std::uint64_t* covered = composed.covered.data() + std::size_t(plane) * PLANE_WORDS;
