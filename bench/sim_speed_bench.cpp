@@ -2,11 +2,13 @@
 // waiting at its title and at its menu with no input, and games played by a diving bot (EGA,
 // QUIET): a deep game of DEEP_TICKS ticks without and with the trace and with every pause taken,
 // and a longer one timed by the depth it is played at. Each figure is the fastest of RUNS.
+// With --scripts DIR it only writes the deep games' scripts there, for kelvox-sim under a profiler.
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <unistd.h>
@@ -174,17 +176,44 @@ void depth_table(const std::string& script, const std::vector<std::string>& word
     }
 }
 
+const std::vector<std::string> DEEP_WORDS = {"EGA", "QUIET"};
+
+// The bot's game played once, untimed, as far as DEPTH_TICKS.
+bench::DeepDiver dive() {
+    bench::DeepDiver diver;
+    const std::string script =
+        std::string(TO_A_GAME) + "until-tick " + std::to_string(DEPTH_TICKS) + "\nclose\n";
+    run({"EGA deep, bot", script, DEEP_WORDS, false,
+         [&diver](long tick) { diver.after_tick(tick); }, 1});
+    return diver;
+}
+
+// The deep game, the pause-heavy game and the depth game as scripts of kelvox-sim in dir.
+int write_scripts(const fs::path& dir) {
+    const bench::DeepDiver diver = dive();
+    const std::pair<const char*, std::string> scripts[] = {
+        {"deep.txt", diver.script(DEEP_TICKS)},
+        {"pauses.txt", diver.script(DEEP_TICKS, true)},
+        {"depth.txt", diver.script(diver.ticks())},
+    };
+    for (const auto& [name, keys] : scripts) {
+        std::ofstream out(dir / name);
+        out << TO_A_GAME << keys << "close\n";
+        if (!out) {
+            std::printf("cannot write %s\n", (dir / name).c_str());
+            return 1;
+        }
+    }
+    std::printf("scripts in %s; run: kelvox-sim --script FILE EGA QUIET\n", dir.c_str());
+    return 0;
+}
+
 // The game the bot plays once, untimed, then the same keys as plain scripts, timed: its first
 // DEEP_TICKS ticks without and with the trace and with every pause taken, and all of it, as far
 // as DEPTH_TICKS, band by band.
 void deep_games() {
-    const std::vector<std::string> words = {"EGA", "QUIET"};
-    const auto ending = [](long ticks) {
-        return "until-tick " + std::to_string(ticks) + "\nclose\n";
-    };
-    bench::DeepDiver diver;
-    run({"EGA deep, bot", std::string(TO_A_GAME) + ending(DEPTH_TICKS), words, false,
-         [&diver](long tick) { diver.after_tick(tick); }, 1});
+    const std::vector<std::string>& words = DEEP_WORDS;
+    const bench::DeepDiver diver = dive();
     const int bot_level = game.level;
     const long bot_ticks = diver.ticks();
 
@@ -208,7 +237,9 @@ void deep_games() {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--scripts")
+        return write_scripts(argv[2]);
     const Scenario scenarios[] = {
         {"EGA title", TEN_MINUTES, {"EGA"}},
         {"CGA title", TEN_MINUTES, {"CGA"}},

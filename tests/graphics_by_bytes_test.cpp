@@ -238,6 +238,41 @@ TEST_F(GraphicsByBytes, ImageCopiesAsPutimageCallsFromLeftToRight) {
     }
 }
 
+TEST_F(GraphicsByBytes, ImagesDrawnAgainAfterTheirBytesChange) {
+    for (const Adapter& adapter : ADAPTERS) {
+        auto images = shape_images(adapter);
+        start(adapter);
+        std::vector<std::uint8_t>& image = images[std::size_t(PIGMAN)];
+        const int top = adapter.profile.board_top;
+        for (int round = 0; round < 3; ++round) {
+            // Every place in a byte, then the same buffer with other bytes, then shorter.
+            for (int x = 0; x < 8; ++x)
+                put_both(100 + x + 32 * x, top, image, COPY_PUT);
+            ASSERT_TRUE(same_pages()) << adapter.name << " round " << round;
+            for (std::size_t b = 4; b < image.size(); ++b)
+                image[b] = std::uint8_t(image[b] ^ scatter(int(b), round, 1));
+            if (round == 1)
+                image.resize(image.size() - 7);
+        }
+        // Another image in the same buffer: wider, then taller.
+        const int colour_count = adapter.driver == CGA ? 2 : 16;
+        for (const auto& [width, height] : {std::pair{40, 17}, std::pair{40, 30}}) {
+            std::vector<std::uint8_t> colours;
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x)
+                    colours.push_back(std::uint8_t(scatter(x, y, width) % colour_count));
+            }
+            const int planes = adapter.driver == CGA ? 1 : 4;
+            const std::vector<std::uint8_t> other =
+                test::make_image(width, height, planes, colours);
+            image.assign(other.begin(), other.end());
+            for (int x = 0; x < 8; ++x)
+                put_both(100 + x + 48 * x, top + 40, image, COPY_PUT);
+            ASSERT_TRUE(same_pages()) << adapter.name << " " << width << "x" << height;
+        }
+    }
+}
+
 TEST_F(GraphicsByBytes, ImagesOfAnyWidthAndShortBuffers) {
     struct Case {
         int width;

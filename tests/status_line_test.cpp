@@ -42,8 +42,12 @@ TEST_F(StatusLineTest, EachFieldErasesItsRectangleAndDrawsItsValue) {
         {"score", show_score, [] { game.score = 1234567; }, "1234567", 48, 104},
         {"one-digit score", show_score, [] { game.score = 7; }, "7", 48, 104},
         {"8-digit score", show_score, [] { game.score = 12345678; }, "12345678", 48, 111},
+        {"no score", show_score, [] { game.score = 0; }, "0", 48, 104},
+        {"score past 2^31", show_score, [] { game.score = 2147483648U; }, "-2147483648", 48, 119},
+        {"score of 2^32 - 1", show_score, [] { game.score = 4294967295U; }, "-1", 48, 104},
         {"level", show_level, [] { game.level = 123; }, "123", 168, 192},
         {"5-digit level", show_level, [] { game.level = 32767; }, "32767", 168, 207},
+        {"level past 32767", show_level, [] { game.level = -32768; }, "-32768", 168, 215},
         {"forcefields", show_forcefields, [] { game.forcefields = 10; }, "10", 304, 320},
         {"worms", show_worms, [] { game.worms_left = 3; }, "3", 400, 416},
     };

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -35,9 +34,27 @@ constexpr StatusField WORMS_FIELD{400, 416, 416};
 // One buffer for every field's digits, wide enough for any 32-bit value.
 char status_text[16];
 
+// status_text as "%ld" gives value, without the formatter's cost (the score is drawn each tick).
+void format_number(long value) {
+    char digits[sizeof status_text];
+    int count = 0;
+    unsigned long rest =
+        value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+    do {
+        digits[count++] = char('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    char* out = status_text;
+    if (value < 0)
+        *out++ = '-';
+    while (count > 0)
+        *out++ = digits[--count];
+    *out = '\0';
+}
+
 void format_score(std::uint32_t score) {
     // Signed, as the original printed it; only a score past 2^31 would show it.
-    std::snprintf(status_text, sizeof status_text, "%ld", long(std::int32_t(score)));
+    format_number(long(std::int32_t(score)));
 }
 
 // The right edge of what drawing the field's text erases or draws.
@@ -111,17 +128,17 @@ void ScoreDrawing::finish() {
 }
 
 void show_level() {
-    std::snprintf(status_text, sizeof status_text, "%d", game.level);
+    format_number(game.level);
     draw_field(LEVEL_FIELD);
 }
 
 void show_forcefields() {
-    std::snprintf(status_text, sizeof status_text, "%d", game.forcefields);
+    format_number(game.forcefields);
     draw_field(FORCEFIELD_FIELD);
 }
 
 void show_worms() {
-    std::snprintf(status_text, sizeof status_text, "%d", game.worms_left);
+    format_number(game.worms_left);
     draw_field(WORMS_FIELD);
 }
 

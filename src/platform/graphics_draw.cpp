@@ -250,6 +250,18 @@ void fill_rect(int left, int top, int right, int bottom) {
     }
 }
 
+// Column x's byte of each plane at byte: the pixel's bit cleared, then set where value has that
+// plane; unrolled, so that no plane takes a branch.
+template <int PLANES>
+void put_column_bit(std::uint8_t* byte, std::uint8_t bit, std::uint8_t value) {
+#pragma GCC unroll 4
+    for (int plane = 0; plane < PLANES; ++plane) {
+        const auto set = std::uint8_t(bit & -((value >> plane) & 1));
+        std::uint8_t& b = byte[std::size_t(plane) * pc::gfx::ROW_BYTES];
+        b = std::uint8_t((b & ~bit) | set);
+    }
+}
+
 // One pixel of the active page, clipped, as a masked write to the byte of each plane.
 void put_pixel(long x, long y, std::uint8_t value) {
     const auto& s = pc::gfx::state();
@@ -258,10 +270,10 @@ void put_pixel(long x, long y, std::uint8_t value) {
     }
     const auto bit = std::uint8_t(0x80U >> unsigned(x % BITS_PER_BYTE));
     std::uint8_t* byte = pc::gfx::plane_row(s.active, int(y), 0) + x / BITS_PER_BYTE;
-    for (int plane = 0; plane < s.planes; ++plane, byte += pc::gfx::ROW_BYTES) {
-        *byte =
-            ((value >> plane) & 1) != 0 ? std::uint8_t(*byte | bit) : std::uint8_t(*byte & ~bit);
-    }
+    if (s.planes == pc::gfx::EGA_PLANES)
+        put_column_bit<pc::gfx::EGA_PLANES>(byte, bit, value);
+    else
+        put_column_bit<1>(byte, bit, value);
 }
 
 // Pixels left..right of row y in value, clipped: each plane's bytes set or cleared by words.
@@ -278,6 +290,12 @@ void horizontal_run(long left, long right, long y, std::uint8_t value) {
     }
 }
 
+template <int PLANES>
+void column_run(std::uint8_t* byte, long rows, std::uint8_t bit, std::uint8_t value) {
+    for (long y = 0; y < rows; ++y, byte += std::size_t(PLANES) * pc::gfx::ROW_BYTES)
+        put_column_bit<PLANES>(byte, bit, value);
+}
+
 // Pixels top..bottom of column x in value, clipped: one masked byte a plane and row.
 void vertical_run(long x, long top, long bottom, std::uint8_t value) {
     const auto& s = pc::gfx::state();
@@ -287,21 +305,11 @@ void vertical_run(long x, long top, long bottom, std::uint8_t value) {
         return;
     }
     const auto bit = std::uint8_t(0x80U >> unsigned(x % BITS_PER_BYTE));
-    std::array<std::uint8_t, pc::gfx::EGA_PLANES> set{};
-    std::array<std::uint8_t, pc::gfx::EGA_PLANES> keep{};
-    for (int plane = 0; plane < s.planes; ++plane) {
-        const bool on = ((value >> plane) & 1) != 0;
-        set[std::size_t(plane)] = on ? bit : 0;
-        keep[std::size_t(plane)] = std::uint8_t(~bit);
-    }
-    const std::size_t stride = std::size_t(s.planes) * pc::gfx::ROW_BYTES;
     std::uint8_t* byte = pc::gfx::plane_row(s.active, int(top), 0) + x / BITS_PER_BYTE;
-    for (long y = top; y <= bottom; ++y, byte += stride) {
-        for (int plane = 0; plane < s.planes; ++plane) {
-            std::uint8_t& b = byte[std::size_t(plane) * pc::gfx::ROW_BYTES];
-            b = std::uint8_t((b & keep[std::size_t(plane)]) | set[std::size_t(plane)]);
-        }
-    }
+    if (s.planes == pc::gfx::EGA_PLANES)
+        column_run<pc::gfx::EGA_PLANES>(byte, bottom - top + 1, bit, value);
+    else
+        column_run<1>(byte, bottom - top + 1, bit, value);
 }
 
 // Bresenham's line in the drawing colour, each pixel clipped; straight runs by bytes.
@@ -397,6 +405,10 @@ void putimage(int left, int top, std::span<const std::uint8_t> image, int op) {
     }
     const long width = long(read_word(image, 0)) + 1;
     const long height = long(read_word(image, 2)) + 1;
+    if (op == COPY_PUT && pc::gfx::put_image_shifted(left, top, image, width, height)) {
+        pc::gfx::active_page_drawn();
+        return;
+    }
     ImageRows rows;
     rows.strip_bytes = (width + BITS_PER_BYTE - 1) / BITS_PER_BYTE;
     rows.row_bytes = rows.strip_bytes * s.planes;

@@ -85,16 +85,43 @@ void compose(std::span<const std::uint8_t> image, int step, int phase, int plane
     }
 }
 
-// The bits of the screen's row from pixel first to pixel last added to bytes.
-void add_range(long first, long last, std::uint8_t* bytes) {
-    const gfx::RowSpan span = gfx::row_span(first, last - first + 1);
-    for (int k = 0; k < span.count; ++k) {
-        std::uint8_t mask = 0xFF;
-        if (k == 0)
-            mask = span.first_mask;
-        if (k == span.count - 1)
-            mask = std::uint8_t(mask & span.last_mask);
-        bytes[span.first_byte + k] = std::uint8_t(bytes[span.first_byte + k] | mask);
+// The bits of the screen's row from pixel first to pixel last added to the row's words, each
+// in memory order.
+void add_range(long first, long last, std::uint64_t (&words)[PLANE_WORDS]) {
+    constexpr long WORD_BITS = 64;
+    first = std::max(first, 0L);
+    last = std::min(last, long(SCREEN_WIDTH) - 1);
+    for (long w = first / WORD_BITS; w <= last / WORD_BITS && first <= last; ++w) {
+        const long from = std::max(first, w * WORD_BITS) - w * WORD_BITS;
+        const long to = std::min(last, w * WORD_BITS + WORD_BITS - 1) - w * WORD_BITS;
+        // Bit 63 is the word's leftmost pixel.
+        const std::uint64_t bits = (~std::uint64_t{0} >> from) & (~std::uint64_t{0} << (63 - to));
+        words[w] |= gfx::memory_order(bits);
+    }
+}
+
+// The composed rows first..end-1 copied to the page's rows from top where mask is set; the
+// whole row is unrolled, so that every mask stays at hand.
+template <int PLANES>
+void copy_rows(const Pair (&mask)[gfx::EGA_PLANES][PLANE_PAIRS], int top, long first, long end) {
+    constexpr std::size_t ROW_WORDS = std::size_t(PLANES) * PLANE_WORDS;
+    const gfx::State& s = gfx::state();
+    std::uint8_t* out = gfx::plane_row(s.active, int(long(top) + first), 0);
+    const std::uint64_t* bits = composed.bits.data() + std::size_t(first) * ROW_WORDS;
+    for (long r = first; r < end; ++r, out += ROW_WORDS * WORD_BYTES, bits += ROW_WORDS) {
+#pragma GCC unroll 4
+        for (int plane = 0; plane < PLANES; ++plane) {
+#pragma GCC unroll 5
+            for (std::size_t p = 0; p < PLANE_PAIRS; ++p) {
+                const std::size_t at = std::size_t(plane) * PLANE_PAIRS + p;
+                Pair page;
+                Pair drawn;
+                std::memcpy(&page, out + at * sizeof(Pair), sizeof page);
+                std::memcpy(&drawn, bits + 2 * at, sizeof drawn);
+                page ^= (page ^ drawn) & mask[plane][p];
+                std::memcpy(out + at * sizeof(Pair), &page, sizeof page);
+            }
+        }
     }
 }
 
@@ -118,7 +145,7 @@ void put_image_copies(int left, int top, std::span<const std::uint8_t> image, in
     if (!composed.composed_from(image, step, phase, s.planes))
         compose(image, step, phase, s.planes);
     // The pixels of the copies asked for, run of copies by run.
-    std::uint8_t range_bytes[gfx::ROW_BYTES] = {};
+    std::uint64_t range[PLANE_WORDS] = {};
     for (int k = 0; k < 64;) {
         if (((which >> k) & 1U) == 0) {
             ++k;
@@ -128,10 +155,8 @@ void put_image_copies(int left, int top, std::span<const std::uint8_t> image, in
         while (k < 64 && ((which >> k) & 1U) != 0)
             ++k;
         add_range(long(left) + long(first_copy) * step, long(left) + long(k - 1) * step + width - 1,
-                  range_bytes);
+                  range);
     }
-    std::uint64_t range[PLANE_WORDS];
-    std::memcpy(range, range_bytes, sizeof range);
     Pair mask[gfx::EGA_PLANES][PLANE_PAIRS];
     for (int plane = 0; plane < s.planes; ++plane) {
         const std::uint64_t* covered = composed.covered.data() + std::size_t(plane) * PLANE_WORDS;
@@ -139,23 +164,12 @@ void put_image_copies(int left, int top, std::span<const std::uint8_t> image, in
             mask[plane][p] =
                 Pair{range[2 * p] & covered[2 * p], range[2 * p + 1] & covered[2 * p + 1]};
     }
-    const std::size_t row_words = std::size_t(s.planes) * PLANE_WORDS;
     const long first = std::max(0L, -long(top));
     const long end = std::min(composed.rows, long(s.height) - long(top));
-    for (long r = first; r < end; ++r) {
-        std::uint8_t* out = gfx::plane_row(s.active, int(long(top) + r), 0);
-        const std::uint64_t* bits = composed.bits.data() + std::size_t(r) * row_words;
-        for (int plane = 0; plane < s.planes; ++plane) {
-            for (std::size_t p = 0; p < PLANE_PAIRS; ++p, out += sizeof(Pair), bits += 2) {
-                Pair page;
-                Pair drawn;
-                std::memcpy(&page, out, sizeof page);
-                std::memcpy(&drawn, bits, sizeof drawn);
-                page ^= (page ^ drawn) & mask[plane][p];
-                std::memcpy(out, &page, sizeof page);
-            }
-        }
-    }
+    if (s.planes == gfx::EGA_PLANES)
+        copy_rows<gfx::EGA_PLANES>(mask, top, first, end);
+    else
+        copy_rows<1>(mask, top, first, end);
     gfx::active_page_drawn();
 }
 

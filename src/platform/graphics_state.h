@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/graphics.h"
@@ -50,6 +51,11 @@ inline std::uint8_t* plane_row(int page, int y, int plane) {
     return s.page[std::size_t(page)].data() +
            (std::size_t(y) * std::size_t(s.planes) + std::size_t(plane)) * ROW_BYTES;
 }
+// putimage with COPY_PUT of an image of width (1..57) by height pixels whose rows all lie in its
+// buffer and whose columns all lie on the screen, from words kept for its bytes and its left
+// edge's place in a byte; false, drawing nothing, for any other image or place.
+bool put_image_shifted(int left, int top, std::span<const std::uint8_t> image, long width,
+                       long height);
 // After drawing on the active page: the monitor changes only when that page is shown.
 void active_page_drawn();
 

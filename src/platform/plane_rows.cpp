@@ -69,7 +69,9 @@ FillSpan fill_span(const RowSpan& span) {
     constexpr std::uint64_t ALL = ~std::uint64_t{0};
     FillSpan fill;
     fill.first_byte = span.first_byte;
-    for (int at = 0; at < span.count; at += 8) {
+    fill.words = (span.count + 7) / 8;
+    // The first word's mask and the last's; the words between take every bit.
+    const auto word_mask = [&span](int at) {
         const int bytes = std::min(8, span.count - at);
         const int unused_bits = 64 - 8 * bytes;
         std::uint64_t mask = ALL << unused_bits;
@@ -77,7 +79,11 @@ FillSpan fill_span(const RowSpan& span) {
             mask &= (std::uint64_t{span.first_mask} << 56) | (ALL >> 8);
         if (at + bytes == span.count)
             mask &= ~(std::uint64_t(std::uint8_t(~span.last_mask)) << unused_bits);
-        fill.memory_masks[std::size_t(fill.words++)] = memory_order(mask);
+        return memory_order(mask);
+    };
+    if (fill.words > 0) {
+        fill.first_mask = word_mask(0);
+        fill.last_mask = word_mask(8 * (fill.words - 1));
     }
     return fill;
 }

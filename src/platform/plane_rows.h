@@ -163,11 +163,13 @@ inline void put_word(std::uint8_t* row, const WordSpan& span, std::uint64_t draw
     combine_8_bytes<OP>(row + span.first_byte, memory_order(drawn), span.memory_mask);
 }
 
-// A row span as the 64-bit words that cover it, for filling many rows alike.
+// A row span as the 64-bit words that cover it, for filling many rows alike: every word but
+// the first and the last lies wholly inside the span.
 struct FillSpan {
     int first_byte = 0;
     int words = 0;
-    std::array<std::uint64_t, SCREEN_WIDTH / 64 + 1> memory_masks{}; // each word's span bits
+    std::uint64_t first_mask = 0; // the first word's span bits, in memory order
+    std::uint64_t last_mask = 0;  // the last word's (the first's again when there is one word)
 };
 
 // The words and masks that cover span.
@@ -179,8 +181,16 @@ inline void fill_words(std::uint8_t* row, const FillSpan& span, std::uint8_t pat
     constexpr std::uint64_t EACH_BYTE = 0x0101010101010101U;
     const std::uint64_t bits = EACH_BYTE * pattern; // the same in either byte order
     std::uint8_t* out = row + span.first_byte;
-    for (int w = 0; w < span.words; ++w, out += sizeof(std::uint64_t))
-        combine_8_bytes<BitOp::COPY>(out, bits, span.memory_masks[std::size_t(w)]);
+    if (span.words <= 0)
+        return;
+    combine_8_bytes<BitOp::COPY>(out, bits, span.first_mask);
+    if (span.words == 1)
+        return;
+    // The words between are the span's whole: stored without reading the page.
+    for (int w = 1; w < span.words - 1; ++w)
+        std::memcpy(out + std::size_t(w) * sizeof bits, &bits, sizeof bits);
+    combine_8_bytes<BitOp::COPY>(out + std::size_t(span.words - 1) * sizeof bits, bits,
+                                 span.last_mask);
 }
 
 } // namespace pc::gfx
