@@ -65,6 +65,7 @@ def expected_packages(build_dir, app_id):
 
 
 def check_package(checks, build_dir, root, deb, name, package):
+    """Checks one package; returns the paths of its files."""
     fields = {}
     for field in ("Package", "Version", "Section", "Depends", "Architecture", "Maintainer",
                   "Homepage"):
@@ -98,6 +99,9 @@ def check_package(checks, build_dir, root, deb, name, package):
         version = run("dpkg-parsechangelog", "-l", changelog, "-S", "Version").stdout.strip()
         checks.expect(version == fields["Version"],
                       "%s: the changelog's version %r is not the package's" % (name, version))
+    # Of the files, not the folders: what dpkg would refuse to install twice.
+    return {line.split(" ./", 1)[1] for line in listing.splitlines()
+            if not line.startswith("d") and " ./" in line}
 
 
 def main():
@@ -119,9 +123,13 @@ def main():
                              "cpack made %s, not %s: %s %s" % (sorted(debs), sorted(packages),
                                                                result.stdout, result.stderr)):
             return checks.finish()
+        owners = {}
         for name, package in packages.items():
             print("%s: %d bytes" % (os.path.basename(debs[name]), os.path.getsize(debs[name])))
-            check_package(checks, build_dir, root, debs[name], name, package)
+            for path in check_package(checks, build_dir, root, debs[name], name, package):
+                owners.setdefault(path, []).append(name)
+        shared = {path: names for path, names in owners.items() if len(names) > 1}
+        checks.expect(not shared, "files in more than one package: %s" % shared)
 
         if checks.expect(shutil.which("lintian") is not None, "lintian is not installed"):
             for name in packages:
