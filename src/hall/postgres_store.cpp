@@ -97,7 +97,12 @@ class PostgresConnection final : public SqlConnection {
   private:
     static constexpr Oid BYTEA_OID = 17;
 
-    static std::string name(std::size_t query) { return "q" + std::to_string(query); }
+    // Appended piece by piece: joining a literal to a temporary trips GCC 12's -Wrestrict.
+    static std::string name(std::size_t query) {
+        std::string text = "q";
+        text += std::to_string(query);
+        return text;
+    }
 
     [[noreturn]] void fail(const PgResult& result) {
         std::string message = PQresultErrorMessage(result.get());

@@ -292,6 +292,9 @@ int serve(const ServeOptions& options) {
     std::thread signals([&] {
         int signal = 0;
         sigwait(&ends, &signal);
+        // A stop before the server runs is lost (the library ignores it), so it waits for that.
+        while (!done && !server.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (!done)
             server.stop();
     });

@@ -52,7 +52,9 @@ class SqliteConnection final : public SqlConnection {
         sqlite3_reset(statement);
         sqlite3_clear_bindings(statement);
         for (std::size_t i = 0; i < params.size(); ++i) {
-            const std::string name = "$" + std::to_string(i + 1);
+            // Appended piece by piece: a literal joined to a temporary trips GCC 12's -Wrestrict.
+            std::string name = "$";
+            name += std::to_string(i + 1);
             const int index = sqlite3_bind_parameter_index(statement, name.c_str());
             if (index == 0)
                 continue;

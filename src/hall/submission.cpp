@@ -168,8 +168,11 @@ Checked check_recording(std::string_view body, std::string_view version) {
         if (words[0] == "shot")
             continue;
         std::string normal(words[0]);
-        for (std::size_t i = 1; i < words.size(); ++i)
-            normal += " " + std::string(words[i]);
+        // Appended piece by piece: joining a literal to a temporary trips GCC 12's -Wrestrict.
+        for (std::size_t i = 1; i < words.size(); ++i) {
+            normal += ' ';
+            normal += words[i];
+        }
         submission.replay_text += normal + "\n";
     }
     if (!events)

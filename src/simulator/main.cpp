@@ -13,6 +13,18 @@ namespace {
 
 constexpr const char* USAGE = "usage: kelvox-sim [--script FILE] [--trace FILE] [--speaker FILE] "
                               "[--record FILE] [--games FILE] [--max-seconds N] [--] [WORD ...]\n";
+// What --help adds to the usage line; kelvox-sim.6 says the same at length.
+constexpr const char* HELP =
+    "Runs the game headless on virtual time in the current folder, as a script says.\n"
+    "  --script FILE       the input, one command a line (none: no input until time runs out)\n"
+    "  --trace FILE        writes a JSON line per game started and per tick\n"
+    "  --speaker FILE      writes a line per change of the PC speaker\n"
+    "  --record FILE       writes a recording of the input, as kelvox --record does\n"
+    "  --games FILE        writes one JSON line per game ended\n"
+    "  --max-seconds N     ends with status 124 after N virtual seconds (default 36000)\n"
+    "  --help, --version   shows this or the version, and ends\n"
+    "WORD: the game's command words (EGA, CGA, QUIET).\n"
+    "Status: the program's own; 124 out of time; 125 a faulty script or option.\n";
 
 int usage_error(const std::string& message) {
     std::fprintf(stderr, "kelvox-sim: %s\n%s", message.c_str(), USAGE);
@@ -33,6 +45,14 @@ int main(int argc, char** argv) {
         }
         if (arg.substr(0, 2) != "--")
             break;
+        if (arg == "--help") {
+            std::printf("%s%s", USAGE, HELP);
+            return pc::EXIT_DONE;
+        }
+        if (arg == "--version") {
+            std::printf("kelvox-sim %s\n", KELVOX_VERSION);
+            return pc::EXIT_DONE;
+        }
         if (i + 1 >= argc)
             return usage_error(std::string(arg) + " needs a value");
         std::string value = argv[++i];

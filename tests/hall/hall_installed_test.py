@@ -11,13 +11,14 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "install"))
 from hall_support import Hall, Recorder, check, game_script, run_test  # noqa: E402
-from installed import install  # noqa: E402
+from installed import cache_value, install  # noqa: E402
 
 
 def main(build_dir):
     with tempfile.TemporaryDirectory() as root:
         prefix = install(build_dir, os.path.join(root, "dest"))
-        hall, sim = (os.path.join(prefix, "bin", name) for name in ("kelvox-hall", "kelvox-sim"))
+        programs = os.path.join(prefix, cache_value(build_dir, "KELVOX_HALL_BINDIR"))
+        hall, sim = (os.path.join(programs, name) for name in ("kelvox-hall", "kelvox-sim"))
         recorder = Recorder(sim, os.path.join(prefix, "share", "kelvox"))
         try:
             recording, games = recorder.record(game_script([(25, "Ada")]))

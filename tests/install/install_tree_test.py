@@ -5,6 +5,7 @@ passes the desktop's own validators: desktop entry, AppStream metainfo, man page
 usage: install_tree_test.py SOURCE_DIR BUILD_DIR APP_ID"""
 import gzip
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -16,6 +17,23 @@ ICON_SIZES = (16, 32, 48, 64, 128, 256)
 
 def run(*args, **kwargs):
     return subprocess.run(args, capture_output=True, text=True, **kwargs)
+
+
+def check_simulator_page(checks, simulator, page):
+    """kelvox-sim.6 lists exactly the options `kelvox-sim --help` gives, of its version."""
+    result = run(simulator, "--help")
+    checks.expect(result.returncode == 0, "kelvox-sim --help: status %d" % result.returncode)
+    helped = set(re.findall(r"--[a-z-]+", result.stdout))
+    with gzip.open(page, "rt") as f:
+        text = f.read()
+    options = text.split(".SH OPTIONS", 1)[-1].split(".SH ", 1)[0]
+    documented = {option.replace("\\-", "-")
+                  for option in re.findall(r"^\.BI? ((?:\\-)+[a-z\\-]+)", options, re.M)}
+    checks.expect(helped == documented, "kelvox-sim --help gives %s, its man page %s"
+                  % (sorted(helped), sorted(documented)))
+    version = run(simulator, "--version").stdout.split()[-1:]
+    checks.expect(version and '"Kelvox %s"' % version[0] in text.split("\n", 1)[0],
+                  "kelvox-sim.6 is not of kelvox-sim %s" % version)
 
 
 def main():
@@ -33,8 +51,14 @@ def main():
                     "share/lintian/overrides/kelvox"]
         expected += ["share/icons/hicolor/%dx%d/apps/%s.png" % (n, n, app_id) for n in ICON_SIZES]
         expected.append("share/icons/hicolor/scalable/apps/%s.svg" % app_id)
-        if os.path.exists(os.path.join(build_dir, "bin", "kelvox-hall")):
-            expected += ["bin/kelvox-hall", "bin/kelvox-sim", "share/man/man8/kelvox-hall.8.gz"]
+        # The Hall's package: the server and the simulator it runs side by side, with their docs.
+        hall_dir = cache_value(build_dir, "KELVOX_HALL_BINDIR")
+        hall = os.path.exists(os.path.join(build_dir, "bin", "kelvox-hall"))
+        if hall:
+            expected += [hall_dir + "/kelvox-hall", hall_dir + "/kelvox-sim",
+                         "share/man/man8/kelvox-hall.8.gz", "share/man/man6/kelvox-sim.6.gz",
+                         "share/doc/kelvox-hall/hall.md", "share/doc/kelvox-hall/copyright",
+                         "share/doc/kelvox-hall/changelog.gz", "share/lintian/overrides/kelvox-hall"]
         for path in expected:
             checks.expect(os.path.isfile(os.path.join(prefix, path)), "not installed: " + path)
         found = sorted(os.path.relpath(os.path.join(d, f), prefix)
@@ -90,12 +114,14 @@ def main():
         for section in ("COMMAND WORDS", "OPTIONS", "CONTROLS", "FILES", "ENVIRONMENT",
                         "EXIT STATUS"):
             checks.expect(".SH " + section in page, "man page lacks " + section)
-        hall_page = os.path.join(prefix, "share/man/man8/kelvox-hall.8.gz")
-        if os.path.exists(hall_page):
-            with gzip.open(hall_page, "rt") as f:
-                result = run("groff", "-man", "-ww", "-Tutf8", input=f.read())
-            checks.expect(result.returncode == 0 and result.stderr == "",
-                          "groff warns on kelvox-hall.8: " + result.stderr)
+        if hall:
+            for page in ("man8/kelvox-hall.8.gz", "man6/kelvox-sim.6.gz"):
+                with gzip.open(os.path.join(prefix, "share/man", page), "rt") as f:
+                    result = run("groff", "-man", "-ww", "-Tutf8", input=f.read())
+                checks.expect(result.returncode == 0 and result.stderr == "",
+                              "groff warns on %s: %s" % (page, result.stderr))
+            check_simulator_page(checks, os.path.join(prefix, hall_dir, "kelvox-sim"),
+                                 os.path.join(prefix, "share/man/man6/kelvox-sim.6.gz"))
 
         for n in ICON_SIZES:
             icon = Png(os.path.join(prefix, "share/icons/hicolor/%dx%d/apps/%s.png" % (n, n,
