@@ -28,14 +28,23 @@ std::unique_ptr<std::ofstream> open_output(const std::string& path) {
     return out;
 }
 
+pc::Script read_script(const SimulationOptions& options) {
+    if (options.script_path.empty())
+        return pc::parse_script(options.script);
+    std::ifstream in(options.script_path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read the script " + options.script_path);
+    return pc::parse_script(in);
+}
+
 } // namespace
 
 int run_simulation(const SimulationOptions& options) {
-    std::vector<pc::ScriptLine> script;
+    pc::Script script;
     std::unique_ptr<std::ofstream> trace;
     std::unique_ptr<std::ofstream> speaker;
     try {
-        script = pc::parse_script(options.script);
+        script = read_script(options);
         trace = open_output(options.trace_path);
         speaker = open_output(options.speaker_path);
     } catch (const std::runtime_error& error) {

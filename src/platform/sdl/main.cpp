@@ -6,7 +6,6 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,15 +42,12 @@ bool start_session(int argc, char** argv, sdl::SessionOptions& options,
         return true;
     }
     std::ifstream in(options.replay_path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
     if (!in) {
         std::fprintf(stderr, "kelvox: cannot read the recording %s\n", options.replay_path.c_str());
         return false;
     }
     try {
-        replay =
-            std::make_unique<pc::RecordingReplay>(pc::parse_script(text.str()), pc::EXIT_USAGE);
+        replay = std::make_unique<pc::RecordingReplay>(pc::parse_script(in), pc::EXIT_USAGE);
     } catch (const pc::ScriptError& error) {
         std::fprintf(stderr, "kelvox: %s: %s\n", options.replay_path.c_str(), error.what());
         return false;

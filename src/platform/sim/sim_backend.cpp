@@ -29,9 +29,8 @@ bool text_screen_shows(const std::string& text) {
 
 } // namespace
 
-SimBackend::SimBackend(std::vector<pc::ScriptLine> script, std::uint64_t max_seconds,
-                       std::ostream* speaker_out)
-    : script_(std::move(script)),
+SimBackend::SimBackend(pc::Script script, std::uint64_t max_seconds, std::ostream* speaker_out)
+    : script_(std::move(script)), next_(script_),
       limit_ns_(max_seconds > NEVER / NS_PER_SECOND ? NEVER : max_seconds * NS_PER_SECOND),
       speaker_out_(speaker_out) {}
 
@@ -90,10 +89,10 @@ void SimBackend::count_changed() {
 }
 
 void SimBackend::run_due_commands() {
-    while (!closed_ && next_ < script_.size() && pc::now_ns() >= due_ns_) {
-        if (!run_command(script_[next_]))
+    while (!closed_ && !next_.at_end() && pc::now_ns() >= due_ns_) {
+        if (!run_command(next_.line()))
             return;
-        ++next_;
+        next_.advance();
         typed_ = 0;
         until_armed_ = false;
     }
@@ -242,7 +241,7 @@ void SimBackend::update_shift_state() {
 }
 
 pc::Nanoseconds SimBackend::next_script_time() const {
-    if (closed_ || next_ >= script_.size())
+    if (closed_ || next_.at_end())
         return NEVER;
     if (due_ns_ > pc::now_ns())
         return due_ns_;

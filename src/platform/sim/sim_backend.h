@@ -21,8 +21,9 @@ constexpr pc::Nanoseconds TYPE_KEY_GAP_NS = 50 * pc::NS_PER_MS;
 class SimBackend : public pc::Backend {
   public:
     // speaker_out, when given, receives one line per speaker change.
-    SimBackend(std::vector<pc::ScriptLine> script, std::uint64_t max_seconds,
-               std::ostream* speaker_out);
+    SimBackend(pc::Script script, std::uint64_t max_seconds, std::ostream* speaker_out);
+    SimBackend(const SimBackend&) = delete;
+    SimBackend& operator=(const SimBackend&) = delete;
 
     // Runs the script's opening commands at time zero (adapters, keys given before anything
     // waits); call once, before the program starts. May throw pc::ProgramExit.
@@ -63,8 +64,8 @@ class SimBackend : public pc::Backend {
     [[noreturn]] void fail(const pc::ScriptLine& line, const std::string& message) const;
     void throw_if_closed() const;
 
-    std::vector<pc::ScriptLine> script_;
-    std::size_t next_ = 0;       // the command to run next
+    pc::Script script_;
+    pc::ScriptCursor next_;      // the command to run next
     pc::Nanoseconds due_ns_ = 0; // when it may run
     std::size_t typed_ = 0;      // characters of the present type command already pressed
     bool until_armed_ = false;   // the present until-* has started
