@@ -47,13 +47,23 @@ bool SimBackend::has_adapter(pc::Adapter adapter) {
 
 void SimBackend::wait_until(pc::Nanoseconds deadline) {
     poll_input();
-    while (pc::now_ns() < deadline) {
-        pc::advance_clock_to(std::min({deadline, next_script_time(), limit_ns_}));
+    // Time leaps to the next moment the script or the limit has within the wait; an `at` that
+    // waits on looks has none, as no look comes during a wait.
+    for (pc::Nanoseconds now = pc::now_ns(); now < deadline; now = pc::now_ns()) {
+        pc::advance_clock_to(attention_ns_ > now ? std::min(deadline, attention_ns_) : deadline);
         poll_input();
     }
 }
 
+// Polls come several times a round of the game's loops: one with nothing due costs a comparison.
+bool SimBackend::needs_attention() const {
+    return pc::now_ns() >= attention_ns_ ||
+           (watching_text_ && pc::video_generation() != text_seen_generation_);
+}
+
 void SimBackend::poll_input() {
+    if (!needs_attention())
+        return;
     if (pc::now_ns() >= limit_ns_) {
         std::fprintf(stderr, "kelvox-sim: %llu seconds of virtual time have passed\n",
                      static_cast<unsigned long long>(limit_ns_ / NS_PER_SECOND));
@@ -91,11 +101,17 @@ void SimBackend::count_changed() {
 void SimBackend::run_due_commands() {
     while (!closed_ && !next_.at_end() && pc::now_ns() >= due_ns_) {
         if (!run_command(next_.line()))
-            return;
+            break;
         next_.advance();
         typed_ = 0;
         until_armed_ = false;
     }
+    // An `at` met in time waits on the program's looks, each of which must see it.
+    const bool waits_on_looks = !closed_ && !next_.at_end() && pc::now_ns() >= due_ns_ &&
+                                next_.line().command == pc::Command::AT;
+    attention_ns_ = closed_ || waits_on_looks ? 0 : std::min(next_script_time(), limit_ns_);
+    watching_text_ = !closed_ && !next_.at_end() && until_armed_ &&
+                     next_.line().command == pc::Command::UNTIL_TEXT;
 }
 
 bool SimBackend::run_command(const pc::ScriptLine& line) {

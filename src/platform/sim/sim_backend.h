@@ -47,8 +47,11 @@ class SimBackend : public pc::Backend {
     void count_changed();
 
   private:
-    // Carries out every command that is due now, stopping at the first that waits.
+    // Carries out every command that is due now, stopping at the first that waits, then notes
+    // when the script next needs a look.
     void run_due_commands();
+    // The script needs a look: its time has come, or the screen an until-text waits on changed.
+    bool needs_attention() const;
     // Carries out one command; false when it waits (the script stays on it).
     bool run_command(const pc::ScriptLine& line);
     bool run_until(const pc::ScriptLine& line, bool met);
@@ -74,6 +77,10 @@ class SimBackend : public pc::Backend {
     bool text_seen_ = false;
     bool starting_ = false;
     bool closed_ = false;
+    // Before this time, and with the screen unchanged while an until-text waits, a poll has
+    // nothing to do.
+    pc::Nanoseconds attention_ns_ = 0;
+    bool watching_text_ = false;
 
     pc::Nanoseconds limit_ns_;
     std::ostream* speaker_out_;
