@@ -29,8 +29,9 @@ const char* button_word(bool down) {
 
 } // namespace
 
-bool InputRecorder::open(const std::string& path, const std::vector<std::string>& header) {
-    if (!out_.open(path)) {
+bool InputRecorder::open(const std::string& path, const std::vector<std::string>& header,
+                         std::span<const std::string> kept_files) {
+    if (!out_.open(path, kept_files)) {
         return false;
     }
     std::string text;

@@ -3,6 +3,7 @@
 // `shot`, `close`), so that the simulator or a replay delivers each at the same look.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,11 @@ namespace pc {
 class InputRecorder final : public InputWatcher {
   public:
     // Creates the file with the header (each line becomes a comment) and the input state as it
-    // stands; false when the file cannot be written.
-    bool open(const std::string& path, const std::vector<std::string>& header);
+    // stands; false when the file cannot be written or is refused (FileAppender::open), why()
+    // telling it.
+    bool open(const std::string& path, const std::vector<std::string>& header,
+              std::span<const std::string> kept_files = {});
+    const std::string& why() const { return out_.why(); }
 
     void input_received(const InputEvent& event) override;
     // A screenshot written now as file, for a replay to take it at the same moment.

@@ -191,8 +191,9 @@ int main(int argc, char** argv) {
     }
     pc::InputRecorder recorder;
     if (!session.record_path.empty()) {
-        if (!recorder.open(session.record_path, sdl::recording_header(KELVOX_VERSION, session))) {
-            std::fprintf(stderr, "kelvox: cannot write %s\n", session.record_path.c_str());
+        if (!recorder.open(session.record_path, sdl::recording_header(KELVOX_VERSION, session),
+                           kelvox_own_files())) {
+            std::fprintf(stderr, "kelvox: %s\n", recorder.why().c_str());
             return pc::EXIT_USAGE;
         }
         pc::watch_input(&recorder);
