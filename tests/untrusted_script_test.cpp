@@ -28,13 +28,16 @@ TEST(UntrustedScript, RecordingCapturesGoOnlyToNumberedNamesHere) {
         {RECORDING + "screen ../kelvox-001.txt\nclose\n", 125, nullptr},
         {RECORDING + "shot kelvox-01.png\nclose\n", 125, nullptr},
         {RECORDING + "shot kelvox-001.png.sh\nclose\n", 125, nullptr},
+        {RECORDING + "shot kelvox-007.png\nclose\n", 125, nullptr},
         {RECORDING + "shot kelvox-001.png\nscreen kelvox-002.txt\nclose\n", 0, "kelvox-001.png"},
         // A script of the user's own (no recording's title) names its files where it likes.
         {"wait 20000\nshot ../x.png\nclose\n", 0, "../x.png"},
     };
     for (const CaptureCase& c : cases) {
         SCOPED_TRACE(c.lines);
-        simtest::SimRun run = simtest::run_sim({.script = c.lines, .max_seconds = 60});
+        // A link planted at a numbered name leads outside; the recording does not follow it.
+        simtest::SimRun run = simtest::run_sim(
+            {.script = c.lines, .max_seconds = 60, .links = {{"kelvox-007.png", outside_png}}});
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_FALSE(std::filesystem::exists(run.dir().parent_path() / "x.png") &&
                      c.written == nullptr);
@@ -43,7 +46,9 @@ TEST(UntrustedScript, RecordingCapturesGoOnlyToNumberedNamesHere) {
             EXPECT_TRUE(std::filesystem::exists(run.dir() / c.written)) << c.written;
         }
         if (c.status != 0) {
-            EXPECT_NE(run.err.find("kelvox-NNN.png"), std::string::npos) << run.err;
+            EXPECT_TRUE(run.err.find("kelvox-NNN.png") != std::string::npos ||
+                        run.err.find("symbolic link") != std::string::npos)
+                << run.err;
         }
     }
 }

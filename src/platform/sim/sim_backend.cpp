@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <utility>
@@ -164,6 +165,7 @@ bool SimBackend::run_command(const pc::ScriptLine& line) {
         update_shift_state();
         return true;
     case pc::Command::SCREEN: {
+        refuse_planted_link(line);
         std::ofstream out(line.text, std::ios::binary);
         out << pc::text_screen_utf8();
         if (!out)
@@ -171,6 +173,7 @@ bool SimBackend::run_command(const pc::ScriptLine& line) {
         return true;
     }
     case pc::Command::SHOT: {
+        refuse_planted_link(line);
         pc::Frame frame;
         pc::capture_frame(frame);
         if (!pc::write_png(line.text, frame))
@@ -262,6 +265,13 @@ pc::Nanoseconds SimBackend::next_script_time() const {
     if (due_ns_ > pc::now_ns())
         return due_ns_;
     return until_armed_ ? until_deadline_ns_ : NEVER;
+}
+
+// A recording's capture lands on its own name: a link planted there would carry it elsewhere.
+void SimBackend::refuse_planted_link(const pc::ScriptLine& line) const {
+    std::error_code error;
+    if (script_.recording() && std::filesystem::is_symlink(line.text, error))
+        fail(line, line.text + " is a symbolic link: a recording writes only files of its own");
 }
 
 void SimBackend::fail(const pc::ScriptLine& line, const std::string& message) const {

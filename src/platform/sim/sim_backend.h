@@ -64,6 +64,7 @@ class SimBackend : public pc::Backend {
     void update_shift_state();
     // The earliest time at which the script has something to do, or UINT64_MAX.
     pc::Nanoseconds next_script_time() const;
+    void refuse_planted_link(const pc::ScriptLine& line) const;
     [[noreturn]] void fail(const pc::ScriptLine& line, const std::string& message) const;
     void throw_if_closed() const;
 
