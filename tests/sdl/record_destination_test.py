@@ -54,6 +54,18 @@ def refusals(kelvox, folder, failures):
             failures.append("%s changed by a refused --record" % name)
 
 
+def catches_sigterm(pid):
+    """Whether the process has its SIGTERM handler yet (SDL's, that closes the window)."""
+    try:
+        with open("/proc/%d/status" % pid) as status:
+            for line in status:
+                if line.startswith("SigCgt:"):
+                    return int(line.split()[1], 16) & (1 << (signal.SIGTERM - 1)) != 0
+    except OSError:
+        pass  # ended meanwhile: the caller sees it
+    return False
+
+
 def run_game(kelvox, folder, destination, failures, label, preexec=None, stdout=None,
              running_seconds=RUNNING_SECONDS):
     """Starts the game recording into destination; it must still run after running_seconds,
@@ -61,6 +73,12 @@ def run_game(kelvox, folder, destination, failures, label, preexec=None, stdout=
     program = subprocess.Popen([kelvox, "--record", destination], cwd=folder,
                                env=environment(folder), stdout=stdout or subprocess.DEVNULL,
                                stderr=subprocess.PIPE, preexec_fn=preexec)
+    started = time.monotonic()
+    while program.poll() is None and not catches_sigterm(program.pid):
+        if time.monotonic() - started > 10:
+            failures.append("%s: no SIGTERM handler after 10 s" % label)
+            break
+        time.sleep(0.01)
     time.sleep(running_seconds)
     if program.poll() is not None:
         failures.append("%s: the game ended by itself with status %d" % (label, program.returncode))
@@ -126,7 +144,7 @@ def stalled_fifo(kelvox, folder, failures):
         run_game(kelvox, folder, fifo, failures, "stalled FIFO")
         # Ended while the writer still waits on the FIFO: the close waits a bounded time.
         run_game(kelvox, folder, fifo, failures, "stalled FIFO, ended at once",
-                 running_seconds=0.4)
+                 running_seconds=0.2)
     finally:
         os.close(filler)
         os.close(reader)
