@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "platform/backend.h"
 #include "platform/clock.h"
@@ -31,9 +30,10 @@ class ReplayBackend final : public pc::Backend {
 };
 
 // Goes to each `at` in turn: its time, then looks up to its look.
-void play(const std::vector<pc::ScriptLine>& lines) {
+void play(const pc::Script& lines) {
     std::uint64_t looks_left = MOST_LOOKS;
-    for (const pc::ScriptLine& line : lines) {
+    for (pc::ScriptCursor cursor(lines); !cursor.at_end(); cursor.advance()) {
+        const pc::ScriptLine& line = cursor.line();
         if (line.command != pc::Command::AT)
             continue;
         pc::advance_clock_to(line.at_ns);
@@ -50,7 +50,7 @@ void play(const std::vector<pc::ScriptLine>& lines) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    std::vector<pc::ScriptLine> lines;
+    pc::Script lines;
     try {
         lines = pc::parse_script(text);
         pc::RecordingReplay probe(lines, LEFT_STATUS); // refuses what a recording does not hold

@@ -4,28 +4,29 @@
 #include <string>
 
 #include "platform/script.h"
+#include "support/script_lines.h"
 #include "support/sim_runner.h"
 
 namespace {
 
 TEST(SimScript, ReadsEveryCommand) {
-    auto script = pc::parse_script("# a comment\n"
-                                   "wait 250\n"
-                                   "  key Enter   # trailing comment\n"
-                                   "type Hi there # not a comment\n"
-                                   "down LShift\r\n"
-                                   "up x\n"
-                                   "numlock off\n"
-                                   "stick -1.0 0.5\n"
-                                   "button 2 down\n"
-                                   "until-text \"Play \\\"it\\\" # now\" 500\n"
-                                   "until-tick 7\n"
-                                   "screen menu.txt\n"
-                                   "shot title.png\n"
-                                   "adapters cga\n"
-                                   "\n"
-                                   "key #\n"
-                                   "close\n");
+    auto script = script_lines("# a comment\n"
+                               "wait 250\n"
+                               "  key Enter   # trailing comment\n"
+                               "type Hi there # not a comment\n"
+                               "down LShift\r\n"
+                               "up x\n"
+                               "numlock off\n"
+                               "stick -1.0 0.5\n"
+                               "button 2 down\n"
+                               "until-text \"Play \\\"it\\\" # now\" 500\n"
+                               "until-tick 7\n"
+                               "screen menu.txt\n"
+                               "shot title.png\n"
+                               "adapters cga\n"
+                               "\n"
+                               "key #\n"
+                               "close\n");
     ASSERT_EQ(script.size(), 15u);
     EXPECT_EQ(script[0].command, pc::Command::WAIT);
     EXPECT_EQ(script[0].ms, 250u);
@@ -56,14 +57,14 @@ TEST(SimScript, ReadsEveryCommand) {
 }
 
 TEST(SimScript, ReadsTheRecordingCommands) {
-    auto script = pc::parse_script("at 5000 7\n"
-                                   "at 18446744073709551615\n"
-                                   "keycode 0 72\n"
-                                   "shift-state 33\n"
-                                   "stick off\n"
-                                   "stick 0.25 -1\n"
-                                   "until-game 2 900\n"
-                                   "until-game 3\n");
+    auto script = script_lines("at 5000 7\n"
+                               "at 18446744073709551615\n"
+                               "keycode 0 72\n"
+                               "shift-state 33\n"
+                               "stick off\n"
+                               "stick 0.25 -1\n"
+                               "until-game 2 900\n"
+                               "until-game 3\n");
     ASSERT_EQ(script.size(), 8u);
     EXPECT_EQ(script[0].command, pc::Command::AT);
     EXPECT_EQ(script[0].at_ns, 5000u);
@@ -86,7 +87,7 @@ TEST(SimScript, ReadsTheRecordingCommands) {
 }
 
 TEST(SimScript, UntilTextWaitsAMinuteByDefault) {
-    auto script = pc::parse_script("until-text \"Exit\"\n");
+    auto script = script_lines("until-text \"Exit\"\n");
     ASSERT_EQ(script.size(), 1u);
     EXPECT_EQ(script[0].ms, 60000u);
 }

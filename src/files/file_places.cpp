@@ -8,6 +8,7 @@
 
 #include "platform/environment.h"
 #include "platform/failure_report.h"
+#include "platform/process.h"
 
 namespace fs = std::filesystem;
 
@@ -83,6 +84,24 @@ std::string enter_user_folder() {
 }
 
 } // namespace
+
+std::vector<std::string> kelvox_own_files() {
+    // The shape files, the Top Forty and the calibration, in every folder a start may use.
+    constexpr const char* OWN_FILES[] = {"kelvox.ega", "kelvox.cga", "kelvox.t40", "kelvox.joy"};
+    std::error_code error;
+    std::vector<fs::path> folders = data_folders();
+    folders.push_back(fs::current_path(error));
+    if (const UserFolder user = user_folder(); user.folder) {
+        folders.push_back(*user.folder);
+    }
+    std::vector<std::string> files;
+    for (const fs::path& folder : folders) {
+        for (const char* name : OWN_FILES) {
+            files.push_back((folder / name).string());
+        }
+    }
+    return files;
+}
 
 ShapeFileSearch settle_file_places(const std::string& name) {
     ShapeFileSearch search;

@@ -22,17 +22,13 @@ class DefaultBackend final : public Backend {
     void speaker_event(const SpeakerEvent&) override {}
 };
 
-DefaultBackend& default_backend() {
-    static DefaultBackend instance;
-    return instance;
-}
+} // namespace
 
 Backend* installed_backend = nullptr;
 
-} // namespace
-
-Backend& backend() {
-    return installed_backend ? *installed_backend : default_backend();
+Backend& default_backend() {
+    static DefaultBackend instance;
+    return instance;
 }
 
 // nullptr puts the default backend back.

@@ -50,8 +50,13 @@ class Backend {
     virtual std::string program_folder();
 };
 
-// The installed backend; there is always one (a silent, inputless one until another is set).
-Backend& backend();
+// The backend installed, nullptr for the silent, inputless default; for backend() alone.
+extern Backend* installed_backend;
+Backend& default_backend();
+// The installed backend; there is always one. Inline: every poll of input goes through it.
+inline Backend& backend() {
+    return installed_backend ? *installed_backend : default_backend();
+}
 void install_backend(Backend* backend);
 
 } // namespace pc

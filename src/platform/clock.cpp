@@ -6,20 +6,13 @@
 
 namespace pc {
 
-namespace {
 Nanoseconds clock_now_ns = 0;
+
+namespace {
 // The run-time library's delay and sleep take 16-bit unsigned arguments.
 constexpr unsigned WAIT_ARGUMENT_MASK = 0xFFFF;
 constexpr Nanoseconds NS_PER_S = 1000 * NS_PER_MS;
 } // namespace
-
-Nanoseconds now_ns() {
-    return clock_now_ns;
-}
-
-void charge_ns(Nanoseconds cost) {
-    clock_now_ns += cost;
-}
 
 void wait_until_ns(Nanoseconds deadline) {
     backend().wait_until(deadline);

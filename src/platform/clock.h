@@ -10,11 +10,18 @@ using Nanoseconds = std::uint64_t;
 constexpr Nanoseconds NS_PER_US = 1000;
 constexpr Nanoseconds NS_PER_MS = 1000 * NS_PER_US;
 
+// The clock itself, for the two readers below: inline, as polls read it many times a round.
+extern Nanoseconds clock_now_ns;
+
 // Emulated time since power-on; only ever grows.
-Nanoseconds now_ns();
+inline Nanoseconds now_ns() {
+    return clock_now_ns;
+}
 
 // Charges the cost of an operation: time moves on at once, the host is not waited for.
-void charge_ns(Nanoseconds cost);
+inline void charge_ns(Nanoseconds cost) {
+    clock_now_ns += cost;
+}
 
 // Blocks until emulated time reaches deadline (the backend runs host time meanwhile), then looks
 // at input once (input_watch.h); a deadline in the past only looks. May throw ProgramExit.

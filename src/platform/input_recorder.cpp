@@ -31,8 +31,9 @@ const char* button_word(bool down) {
 
 } // namespace
 
-bool InputRecorder::open(const std::string& path, const std::vector<std::string>& header) {
-    if (!out_.open(path)) {
+bool InputRecorder::open(const std::string& path, const std::vector<std::string>& header,
+                         std::span<const std::string> kept_files) {
+    if (!out_.open(path, kept_files)) {
         return false;
     }
     header_ = header;
@@ -42,8 +43,9 @@ bool InputRecorder::open(const std::string& path, const std::vector<std::string>
 
 bool InputRecorder::open_self_contained(const std::string& path,
                                         const std::vector<std::string>& header,
-                                        const std::vector<std::string>& words) {
-    if (!out_.open(path)) {
+                                        const std::vector<std::string>& words,
+                                        std::span<const std::string> kept_files) {
+    if (!out_.open(path, kept_files)) {
         return false;
     }
     header_ = header;

@@ -3,6 +3,7 @@
 // `shot`, `close`), so that the simulator or a replay delivers each at the same look.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,13 +15,17 @@ namespace pc {
 class InputRecorder final : public InputWatcher {
   public:
     // Creates the file with the header (each line becomes a comment) and the input state as it
-    // stands; false when the file cannot be written.
-    bool open(const std::string& path, const std::vector<std::string>& header);
+    // stands; false when the file cannot be written or is refused (FileAppender::open), why()
+    // telling it.
+    bool open(const std::string& path, const std::vector<std::string>& header,
+              std::span<const std::string> kept_files = {});
     // The same, the header written at the program's first look with the words and the files the
     // program then starts with (in the folder it has made current), so that the recording is
     // self-contained.
     bool open_self_contained(const std::string& path, const std::vector<std::string>& header,
-                             const std::vector<std::string>& words);
+                             const std::vector<std::string>& words,
+                             std::span<const std::string> kept_files = {});
+    const std::string& why() const { return out_.why(); }
 
     // From now on events noted between looks (a simulator's script runs between them) are written
     // with the next look, where the program first sees them, as a replay in the window gives them.

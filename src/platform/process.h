@@ -20,6 +20,10 @@ int kelvox_main(const std::vector<std::string>& words);
 std::optional<int> kelvox_command_line(const std::vector<std::string>& words,
                                        std::span<const pc::HostOption> backend_options);
 
+// The game's own files (shape files, tables) where this start may read or keep them, as paths,
+// existing or not: the host writes none of its own outputs over them. Defined by the program.
+std::vector<std::string> kelvox_own_files();
+
 namespace pc {
 // The program's exit statuses, but for the closing screen's: the first code of the key that left
 // it, or 1 for the button.

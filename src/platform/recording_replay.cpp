@@ -9,9 +9,10 @@
 
 namespace pc {
 
-RecordingReplay::RecordingReplay(std::vector<ScriptLine> lines, int left_status)
-    : lines_(std::move(lines)), left_status_(left_status) {
-    for (const ScriptLine& line : lines_) {
+RecordingReplay::RecordingReplay(Script lines, int left_status)
+    : lines_(std::move(lines)), left_status_(left_status), next_(lines_) {
+    for (ScriptCursor check(lines_); !check.at_end(); check.advance()) {
+        const ScriptLine& line = check.line();
         switch (line.command) {
         case Command::AT:
         case Command::KEYCODE:
@@ -37,8 +38,8 @@ void RecordingReplay::drain_into_pc() {
 }
 
 void RecordingReplay::deliver_due_lines() {
-    for (; next_ < lines_.size(); ++next_) {
-        const ScriptLine& line = lines_[next_];
+    for (; !next_.at_end(); next_.advance()) {
+        const ScriptLine& line = next_.line();
         if (line.command != Command::STICK && line.command != Command::BUTTON &&
             stick_ != joystick()) {
             set_joystick(stick_);
@@ -68,7 +69,7 @@ void RecordingReplay::deliver_due_lines() {
             stick_ = joystick_after(stick_, line);
             break;
         case Command::CLOSE:
-            ++next_;
+            next_.advance();
             throw ProgramExit{EXIT_DONE};
         default:
             break; // shot

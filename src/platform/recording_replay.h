@@ -2,10 +2,6 @@
 // emulated PC at their looks.
 #pragma once
 
-#include <cstddef>
-#include <string>
-#include <vector>
-
 #include "platform/gameport.h"
 #include "platform/input_source.h"
 #include "platform/process.h"
@@ -15,10 +11,12 @@ namespace pc {
 
 class RecordingReplay final : public InputSource {
   public:
-    // Takes a recording's lines; throws ScriptError at the first line that a recording does not
+    // Takes a recording; throws ScriptError at the first line that a recording does not
     // hold (anything but at, keycode, shift-state, stick, button, shot and close). A run that
     // leaves the recording ends with left_status.
-    RecordingReplay(std::vector<ScriptLine> lines, int left_status);
+    RecordingReplay(Script lines, int left_status);
+    RecordingReplay(const RecordingReplay&) = delete;
+    RecordingReplay& operator=(const RecordingReplay&) = delete;
 
     // Delivers every event whose moment has come; `shot` lines are the simulator's to take. A
     // `close` ends the program with EXIT_DONE, as the window's close does; a run that has passed an
@@ -28,9 +26,9 @@ class RecordingReplay final : public InputSource {
   private:
     void deliver_due_lines();
 
-    std::vector<ScriptLine> lines_;
+    Script lines_;
     int left_status_;
-    std::size_t next_ = 0;
+    ScriptCursor next_;
     JoystickState stick_{};
 };
 

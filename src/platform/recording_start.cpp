@@ -5,6 +5,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "platform/script.h"
+
 namespace pc {
 namespace {
 
@@ -75,8 +77,11 @@ RecordingStartError::RecordingStartError(int line_number, const std::string& mes
 std::vector<std::string> recording_start_lines(const std::string& version,
                                                const std::vector<std::string>& words,
                                                const std::vector<StartFile>& files) {
-    std::vector<std::string> lines{std::string(VERSION_PREFIX) + version +
-                                   ": a recording of every input the emulated PC received"};
+    std::string title(VERSION_PREFIX);
+    title += version;
+    title += ": ";
+    title += RECORDING_TITLE;
+    std::vector<std::string> lines{title};
     const std::vector<std::string> body = recording_start_body(words, files);
     lines.insert(lines.end(), body.begin(), body.end());
     return lines;
@@ -98,6 +103,19 @@ std::vector<std::string> recording_start_body(const std::vector<std::string>& wo
         lines.push_back(std::string(FILE_PREFIX) + file.name + " " +
                         (file.bytes ? hex(*file.bytes) : std::string(ABSENT)));
     return lines;
+}
+
+std::string read_leading_comments(std::istream& in, std::size_t max_bytes) {
+    std::string text;
+    std::string row;
+    while (text.size() < max_bytes && std::getline(in, row)) {
+        const std::size_t first = row.find_first_not_of(" \t\r");
+        if (first != std::string::npos && row[first] != '#')
+            break;
+        text += row.substr(0, max_bytes - text.size());
+        text += '\n';
+    }
+    return text;
 }
 
 RecordingStart read_recording_start(std::string_view text) {

@@ -7,6 +7,7 @@
 //   # file NAME HEX          the starting bytes of kelvox.t40 or kelvox.joy, or `none` when absent
 #pragma once
 
+#include <istream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -51,6 +52,11 @@ std::vector<StartFile> start_files_here();
 // RecordingStartError for a `word` line holding a control character, a `file` line it cannot take,
 // or for a file named twice, named outside RECORDING_START_FILES, or some but not all of them.
 RecordingStart read_recording_start(std::string_view text);
+// Far more than any recording's header holds (its starting files in hex are some 3 KB).
+constexpr std::size_t RECORDING_HEADER_MAX_BYTES = 64 * 1024;
+// The leading comment and blank lines of a stream, the header that read_recording_start takes,
+// read no further than max_bytes (a longer header is cut there).
+std::string read_leading_comments(std::istream& in, std::size_t max_bytes);
 
 // The file's bytes now, or nullopt when it cannot be read.
 std::optional<std::string> read_whole_file(const std::string& path);

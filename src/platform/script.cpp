@@ -1,8 +1,12 @@
 #include "platform/script.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <sstream>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "platform/script_keys.h"
 
@@ -228,19 +232,247 @@ ScriptLine parse_line(int line, std::string_view command, std::string_view rest)
     return parsed;
 }
 
+// Bytes of the file as the terminal may show them: printable ASCII as is, anything else \xNN.
+std::string shown_message(const std::string& message) {
+    static constexpr char HEX[] = "0123456789abcdef";
+    std::string shown;
+    for (const char ch : message) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte >= ' ' && byte < 0x7F) {
+            shown += ch;
+        } else {
+            shown += "\\x";
+            shown += HEX[byte >> 4];
+            shown += HEX[byte & 0xF];
+        }
+        if (shown.size() >= MAX_SCRIPT_ERROR_CHARS) {
+            shown.resize(MAX_SCRIPT_ERROR_CHARS - 3);
+            return shown + "...";
+        }
+    }
+    return shown;
+}
+
+// Writes a line's fields into the compact form, as FieldReader reads them back.
+class FieldWriter {
+  public:
+    explicit FieldWriter(std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
+    void number(std::uint64_t value) {
+        for (; value >= 0x80; value >>= 7)
+            bytes_.push_back(static_cast<std::uint8_t>(value | 0x80));
+        bytes_.push_back(static_cast<std::uint8_t>(value));
+    }
+    template <typename T> void field(T& value) {
+        if constexpr (std::is_same_v<T, std::string>) {
+            number(value.size());
+            bytes_.insert(bytes_.end(), value.begin(), value.end());
+        } else if constexpr (std::is_same_v<T, float>) {
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &value, sizeof bits);
+            number(bits);
+        } else {
+            number(static_cast<std::uint64_t>(value));
+        }
+    }
+
+  private:
+    std::vector<std::uint8_t>& bytes_;
+};
+
+class FieldReader {
+  public:
+    FieldReader(const std::vector<std::uint8_t>& bytes, std::size_t& offset)
+        : bytes_(bytes), offset_(offset) {}
+    std::uint64_t number() {
+        std::uint64_t value = 0;
+        for (int shift = 0;; shift += 7) {
+            const std::uint8_t byte = bytes_[offset_++];
+            value |= std::uint64_t(byte & 0x7F) << shift;
+            if ((byte & 0x80) == 0)
+                return value;
+        }
+    }
+    template <typename T> void field(T& value) {
+        if constexpr (std::is_same_v<T, std::string>) {
+            const auto size = static_cast<std::size_t>(number());
+            value.assign(bytes_.begin() + std::ptrdiff_t(offset_),
+                         bytes_.begin() + std::ptrdiff_t(offset_ + size));
+            offset_ += size;
+        } else if constexpr (std::is_same_v<T, float>) {
+            const auto bits = static_cast<std::uint32_t>(number());
+            std::memcpy(&value, &bits, sizeof value);
+        } else if constexpr (std::is_same_v<T, bool>) {
+            value = number() != 0;
+        } else {
+            value = static_cast<T>(number());
+        }
+    }
+
+  private:
+    const std::vector<std::uint8_t>& bytes_;
+    std::size_t& offset_;
+};
+
+// The fields each command keeps, in one list for both directions.
+template <typename Io> void line_fields(Io& io, ScriptLine& line) {
+    switch (line.command) {
+    case Command::WAIT:
+        io.field(line.ms);
+        break;
+    case Command::KEY:
+    case Command::TYPE:
+    case Command::DOWN:
+    case Command::UP:
+    case Command::SCREEN:
+    case Command::SHOT:
+        io.field(line.text);
+        break;
+    case Command::NUMLOCK:
+        io.field(line.on);
+        break;
+    case Command::STICK:
+        io.field(line.connected);
+        io.field(line.x);
+        io.field(line.y);
+        break;
+    case Command::BUTTON:
+        io.field(line.number);
+        io.field(line.on);
+        break;
+    case Command::UNTIL_TEXT:
+        io.field(line.text);
+        io.field(line.ms);
+        break;
+    case Command::UNTIL_TICK:
+    case Command::UNTIL_GAME:
+        io.field(line.number);
+        io.field(line.ms);
+        break;
+    case Command::ADAPTERS:
+        io.field(line.ega);
+        io.field(line.cga);
+        break;
+    case Command::CLOSE:
+        break;
+    case Command::AT:
+        io.field(line.at_ns);
+        io.field(line.look);
+        break;
+    case Command::KEYCODE:
+        io.field(line.ascii);
+        io.field(line.scan);
+        break;
+    case Command::SHIFT_STATE:
+        io.field(line.number);
+        break;
+    }
+}
+
+// A recording's screenshot or screen: "kelvox-", three digits or more, then the extension.
+bool numbered_capture(const std::string& name, std::string_view extension) {
+    constexpr std::string_view PREFIX = "kelvox-";
+    constexpr std::size_t LEAST_DIGITS = 3;
+    if (name.size() < PREFIX.size() + LEAST_DIGITS + extension.size() ||
+        name.compare(0, PREFIX.size(), PREFIX) != 0 ||
+        name.compare(name.size() - extension.size(), extension.size(), extension) != 0)
+        return false;
+    for (std::size_t i = PREFIX.size(); i < name.size() - extension.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9')
+            return false;
+    }
+    return true;
+}
+
+bool recording_title(std::string_view first_line) {
+    constexpr std::string_view OPENING = "# kelvox ";
+    return first_line.substr(0, OPENING.size()) == OPENING &&
+           first_line.find(RECORDING_TITLE) != std::string_view::npos;
+}
+
+// Reads lines of at most MAX_SCRIPT_LINE_BYTES, a block at a time, whatever the file holds.
+class LineReader {
+  public:
+    explicit LineReader(std::istream& in) : in_(in) {}
+
+    // The next line without its end; false at the end of the file.
+    bool next(std::string& line, int number) {
+        line.clear();
+        while (true) {
+            if (start_ == filled_ && !refill())
+                return !line.empty();
+            const char* begin = block_ + start_;
+            const auto* end = static_cast<const char*>(std::memchr(begin, '\n', filled_ - start_));
+            const std::size_t taken = end ? std::size_t(end - begin) : filled_ - start_;
+            if (line.size() + taken > MAX_SCRIPT_LINE_BYTES)
+                throw ScriptError(number,
+                                  "longer than " + std::to_string(MAX_SCRIPT_LINE_BYTES) +
+                                      " bytes: " + line +
+                                      std::string(begin, std::min(taken, MAX_SCRIPT_ERROR_CHARS)));
+            line.append(begin, taken);
+            start_ += taken;
+            if (end) {
+                ++start_;
+                return true;
+            }
+        }
+    }
+
+  private:
+    bool refill() {
+        in_.read(block_, sizeof block_);
+        filled_ = std::size_t(in_.gcount());
+        start_ = 0;
+        return filled_ > 0;
+    }
+
+    static constexpr std::size_t BLOCK_BYTES = 65536;
+    std::istream& in_;
+    char block_[BLOCK_BYTES];
+    std::size_t start_ = 0;
+    std::size_t filled_ = 0;
+};
+
 } // namespace
 
 ScriptError::ScriptError(int line, const std::string& message)
-    : std::runtime_error("script line " + std::to_string(line) + ": " + message) {}
+    : std::runtime_error(shown_message("script line " + std::to_string(line) + ": " + message)) {}
 
-std::vector<ScriptLine> parse_script(const std::string& text) {
-    std::vector<ScriptLine> script;
-    std::istringstream in(text);
+void Script::add(ScriptLine line) {
+    FieldWriter writer(bytes_);
+    writer.number(static_cast<std::uint64_t>(line.command));
+    writer.number(static_cast<std::uint64_t>(line.line - last_line_));
+    last_line_ = line.line;
+    line_fields(writer, line);
+    ++count_;
+}
+
+ScriptCursor::ScriptCursor(const Script& script) : script_(&script) {
+    advance();
+}
+
+void ScriptCursor::advance() {
+    if (offset_ >= script_->bytes_.size()) {
+        at_end_ = true;
+        return;
+    }
+    FieldReader reader(script_->bytes_, offset_);
+    line_ = ScriptLine{};
+    line_.command = static_cast<Command>(reader.number());
+    last_line_ += static_cast<int>(reader.number());
+    line_.line = last_line_;
+    line_fields(reader, line_);
+}
+
+Script parse_script(std::istream& in) {
+    Script script;
+    LineReader reader(in);
     int line = 0;
-    for (std::string raw; std::getline(in, raw);) {
+    for (std::string raw; reader.next(raw, line + 1);) {
         ++line;
         if (!raw.empty() && raw.back() == '\r')
             raw.pop_back();
+        if (line == 1)
+            script.recording_ = recording_title(raw);
         std::string_view body = raw;
         std::size_t first = body.find_first_not_of(BLANKS);
         if (first == std::string_view::npos || body[first] == '#')
@@ -253,9 +485,26 @@ std::vector<ScriptLine> parse_script(const std::string& text) {
             end == std::string_view::npos ? std::string_view{} : body.substr(end + 1);
         if (command != "type")
             rest = trim(rest);
-        script.push_back(parse_line(line, command, rest));
+        ScriptLine parsed = parse_line(line, command, rest);
+        if (script.recording_ &&
+            ((parsed.command == Command::SHOT && !numbered_capture(parsed.text, ".png")) ||
+             (parsed.command == Command::SCREEN && !numbered_capture(parsed.text, ".txt"))))
+            throw ScriptError(line, "a recording names its captures kelvox-NNN.png or "
+                                    "kelvox-NNN.txt in the current folder: " +
+                                        parsed.text);
+        script.add(std::move(parsed));
+        if (script.bytes_.size() > MAX_SCRIPT_BYTES)
+            throw ScriptError(line, "the script is longer than " +
+                                        std::to_string(MAX_SCRIPT_BYTES >> 20) + " MB in memory");
     }
+    if (in.bad())
+        throw ScriptError(line, "the script could not be read");
     return script;
+}
+
+Script parse_script(const std::string& text) {
+    std::istringstream in(text);
+    return parse_script(in);
 }
 
 } // namespace pc

@@ -1,10 +1,14 @@
-// The script of input and checks, one command a line, read whole before the program starts: the
-// simulator runs it, and a recording made in the window is one, replayed by either backend.
+// The script of input and checks, one command a line, read before the program starts into a
+// compact form: the simulator runs it, and a recording made in the window is one, replayed by
+// either backend.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <istream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/clock.h"
@@ -55,14 +59,63 @@ struct ScriptLine {
     bool cga = true;
 };
 
-// A fault in the script; what() names the line.
+// The longest line a script may hold, in bytes (its line end aside).
+constexpr std::size_t MAX_SCRIPT_LINE_BYTES = 4096;
+// The most a script's compact form may take, in bytes: about 3 a `wait`, 11 an `at`.
+constexpr std::size_t MAX_SCRIPT_BYTES = std::size_t(256) << 20;
+// The longest error message, in characters, the file's bytes in it escaped.
+constexpr std::size_t MAX_SCRIPT_ERROR_CHARS = 160;
+
+// The title on a recording's first line ("# kelvox VERSION: " and it): a script with it is a
+// recording, whose screenshots and screens go only to kelvox-NNN.png and kelvox-NNN.txt here.
+constexpr std::string_view RECORDING_TITLE = "a recording of every input the emulated PC received";
+
+// A fault in the script; what() names the line, its control characters and other bytes beyond
+// printable ASCII shown as \xNN, cut to MAX_SCRIPT_ERROR_CHARS.
 class ScriptError : public std::runtime_error {
   public:
     ScriptError(int line, const std::string& message);
 };
 
-// Every command of the script in order; throws ScriptError at the first faulty line.
-std::vector<ScriptLine> parse_script(const std::string& text);
+// The commands of a script, a few bytes each, read in order by a ScriptCursor.
+class Script {
+  public:
+    std::size_t size() const { return count_; }
+    // The script began with a recording's title line.
+    bool recording() const { return recording_; }
+
+  private:
+    friend class ScriptCursor;
+    friend Script parse_script(std::istream& in);
+    void add(ScriptLine line);
+
+    std::vector<std::uint8_t> bytes_;
+    std::size_t count_ = 0;
+    int last_line_ = 0; // lines are kept as steps from the one before
+    bool recording_ = false;
+};
+
+// The script's commands one at a time; the script must outlive it and stay where it is.
+class ScriptCursor {
+  public:
+    explicit ScriptCursor(const Script& script);
+    bool at_end() const { return at_end_; }
+    // The present command; only while not at the end.
+    const ScriptLine& line() const { return line_; }
+    void advance();
+
+  private:
+    const Script* script_;
+    std::size_t offset_ = 0;
+    int last_line_ = 0;
+    bool at_end_ = false;
+    ScriptLine line_;
+};
+
+// Every command of the script in order, read as it streams in; throws ScriptError at the first
+// faulty line, a line longer than MAX_SCRIPT_LINE_BYTES, or past MAX_SCRIPT_BYTES.
+Script parse_script(std::istream& in);
+Script parse_script(const std::string& text);
 
 // Where a run stands against an `at`: before it, at it (its time, and its look when it has one),
 // or past it, when a replay has left its recording.

@@ -1,8 +1,6 @@
 // kelvox-sim: the game on virtual time with scripted input, for tests and captures.
 #include <charconv>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -35,7 +33,6 @@ int usage_error(const std::string& message) {
 
 int main(int argc, char** argv) {
     simulator::SimulationOptions options;
-    std::string script_path;
     int i = 1;
     for (; i < argc; ++i) {
         std::string_view arg = argv[i];
@@ -57,7 +54,7 @@ int main(int argc, char** argv) {
             return usage_error(std::string(arg) + " needs a value");
         std::string value = argv[++i];
         if (arg == "--script") {
-            script_path = value;
+            options.script_path = value;
         } else if (arg == "--trace") {
             options.trace_path = value;
         } else if (arg == "--speaker") {
@@ -76,14 +73,5 @@ int main(int argc, char** argv) {
         }
     }
     options.words.assign(argv + i, argv + argc);
-
-    if (!script_path.empty()) {
-        std::ifstream in(script_path, std::ios::binary);
-        if (!in)
-            return usage_error("cannot read the script " + script_path);
-        std::ostringstream text;
-        text << in.rdbuf();
-        options.script = text.str();
-    }
     return simulator::run_simulation(options);
 }

@@ -14,6 +14,7 @@
 #include "platform/keyboard.h"
 #include "platform/power_on.h"
 #include "platform/process.h"
+#include "platform/recording_start.h"
 #include "platform/scratch_folder.h"
 #include "platform/speaker.h"
 #include "platform/textscreen.h"
@@ -38,10 +39,27 @@ std::unique_ptr<std::ofstream> open_output(const std::string& path) {
     return out;
 }
 
+pc::Script read_script(const SimulationOptions& options) {
+    if (options.script_path.empty())
+        return pc::parse_script(options.script);
+    std::ifstream in(options.script_path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read the script " + options.script_path);
+    return pc::parse_script(in);
+}
+
+// The header that tells a recording's starting words and files.
+pc::RecordingStart read_start(const SimulationOptions& options) {
+    if (options.script_path.empty())
+        return pc::read_recording_start(options.script);
+    std::ifstream in(options.script_path, std::ios::binary);
+    return pc::read_recording_start(pc::read_leading_comments(in, pc::RECORDING_HEADER_MAX_BYTES));
+}
+
 } // namespace
 
 int run_simulation(const SimulationOptions& options) {
-    std::vector<pc::ScriptLine> script;
+    pc::Script script;
     std::unique_ptr<std::ofstream> trace;
     std::unique_ptr<std::ofstream> speaker;
     std::unique_ptr<std::ofstream> games;
@@ -50,11 +68,11 @@ int run_simulation(const SimulationOptions& options) {
     pc::InputRecorder recorder;
     std::string record_path;
     try {
-        script = pc::parse_script(options.script);
+        script = read_script(options);
         trace = open_output(options.trace_path);
         speaker = open_output(options.speaker_path);
         games = open_output(options.games_path);
-        const pc::RecordingStart start = pc::read_recording_start(options.script);
+        const pc::RecordingStart start = read_start(options);
         record_path = pc::absolute_path(options.record_path);
         if (start.self_contained()) {
             scratch.emplace(start, "", std::vector<std::string>{"kelvox.ega", "kelvox.cga"});

@@ -11,7 +11,8 @@
 namespace simulator {
 
 struct SimulationOptions {
-    std::string script;       // the script's text
+    std::string script;       // the script's text, when script_path is empty
+    std::string script_path;  // the script's file, read as it streams in
     std::string trace_path;   // empty: no trace
     std::string speaker_path; // empty: no speaker log
     std::string record_path;  // empty: no recording made

@@ -16,6 +16,7 @@
 #include "platform/script.h"
 #include "platform/sdl/session_options.h"
 #include "support/scratch_dir.h"
+#include "support/script_lines.h"
 
 namespace {
 
@@ -209,7 +210,7 @@ TEST(Recording, HeaderWordsStayInTheirCommentLines) {
         ASSERT_TRUE(recorder.open("r.txt", sdl::recording_header("9.9", options)));
     }
     const std::string text = read_bytes("r.txt");
-    const std::vector<pc::ScriptLine> lines = pc::parse_script(text);
+    const std::vector<pc::ScriptLine> lines = script_lines(text);
     ASSERT_EQ(lines.size(), 1u) << text;
     EXPECT_EQ(lines[0].command, pc::Command::SHIFT_STATE) << text;
     EXPECT_NE(text.find("kelvox 9.9"), std::string::npos) << text;

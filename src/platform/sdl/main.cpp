@@ -7,7 +7,6 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,16 +45,16 @@ bool start_session(int argc, char** argv, sdl::SessionOptions& options,
         return true;
     }
     std::ifstream in(options.replay_path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
     if (!in) {
         std::fprintf(stderr, "kelvox: cannot read the recording %s\n", options.replay_path.c_str());
         return false;
     }
     try {
-        replay =
-            std::make_unique<pc::RecordingReplay>(pc::parse_script(text.str()), pc::EXIT_USAGE);
-        start = pc::read_recording_start(text.str());
+        replay = std::make_unique<pc::RecordingReplay>(pc::parse_script(in), pc::EXIT_USAGE);
+        // The header is read again on its own: the script was streamed past it.
+        std::ifstream header(options.replay_path, std::ios::binary);
+        start = pc::read_recording_start(
+            pc::read_leading_comments(header, pc::RECORDING_HEADER_MAX_BYTES));
     } catch (const std::runtime_error& error) {
         std::fprintf(stderr, "kelvox: %s: %s\n", options.replay_path.c_str(), error.what());
         return false;
@@ -223,8 +222,9 @@ int main(int argc, char** argv) {
     pc::InputRecorder recorder;
     if (!session.record_path.empty()) {
         if (!recorder.open_self_contained(session.record_path,
-                                          sdl::recording_header(KELVOX_VERSION, session), words)) {
-            std::fprintf(stderr, "kelvox: cannot write %s\n", session.record_path.c_str());
+                                          sdl::recording_header(KELVOX_VERSION, session), words,
+                                          kelvox_own_files())) {
+            std::fprintf(stderr, "kelvox: %s\n", recorder.why().c_str());
             return pc::EXIT_USAGE;
         }
         pc::watch_input(&recorder);

@@ -1,5 +1,7 @@
 #include "platform/sdl/session_options.h"
 
+#include "platform/script.h"
+
 namespace sdl {
 namespace {
 
@@ -75,8 +77,9 @@ std::optional<std::string> read_session_options(const std::vector<std::string>& 
 std::vector<std::string> recording_header(const std::string& version,
                                           const SessionOptions& options) {
     const std::string words = shown_words(options.words);
-    return {"kelvox " + version + ": a recording of every input the emulated PC received",
-            "recorded as: kelvox --record FILE" + words,
+    std::string title = "kelvox " + version + ": ";
+    title += pc::RECORDING_TITLE;
+    return {title, "recorded as: kelvox --record FILE" + words,
             "replay with: kelvox --replay FILE" + words + "   or   kelvox-sim --script FILE --" +
                 words};
 }

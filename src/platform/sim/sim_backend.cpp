@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <utility>
@@ -29,9 +30,8 @@ bool text_screen_shows(const std::string& text) {
 
 } // namespace
 
-SimBackend::SimBackend(std::vector<pc::ScriptLine> script, std::uint64_t max_seconds,
-                       std::ostream* speaker_out)
-    : script_(std::move(script)),
+SimBackend::SimBackend(pc::Script script, std::uint64_t max_seconds, std::ostream* speaker_out)
+    : script_(std::move(script)), next_(script_),
       limit_ns_(max_seconds > NEVER / NS_PER_SECOND ? NEVER : max_seconds * NS_PER_SECOND),
       speaker_out_(speaker_out) {}
 
@@ -48,13 +48,23 @@ bool SimBackend::has_adapter(pc::Adapter adapter) {
 
 void SimBackend::wait_until(pc::Nanoseconds deadline) {
     poll_input();
-    while (pc::now_ns() < deadline) {
-        pc::advance_clock_to(std::min({deadline, next_script_time(), limit_ns_}));
+    // Time leaps to the next moment the script or the limit has within the wait; an `at` that
+    // waits on looks has none, as no look comes during a wait.
+    for (pc::Nanoseconds now = pc::now_ns(); now < deadline; now = pc::now_ns()) {
+        pc::advance_clock_to(attention_ns_ > now ? std::min(deadline, attention_ns_) : deadline);
         poll_input();
     }
 }
 
+// Polls come several times a round of the game's loops: one with nothing due costs a comparison.
+bool SimBackend::needs_attention() const {
+    return pc::now_ns() >= attention_ns_ ||
+           (watching_text_ && pc::video_generation() != text_seen_generation_);
+}
+
 void SimBackend::poll_input() {
+    if (!needs_attention())
+        return;
     if (pc::now_ns() >= limit_ns_) {
         std::fprintf(stderr, "kelvox-sim: %llu seconds of virtual time have passed\n",
                      static_cast<unsigned long long>(limit_ns_ / NS_PER_SECOND));
@@ -92,13 +102,19 @@ void SimBackend::count_changed() {
 }
 
 void SimBackend::run_due_commands() {
-    while (!closed_ && next_ < script_.size() && pc::now_ns() >= due_ns_) {
-        if (!run_command(script_[next_]))
-            return;
-        ++next_;
+    while (!closed_ && !next_.at_end() && pc::now_ns() >= due_ns_) {
+        if (!run_command(next_.line()))
+            break;
+        next_.advance();
         typed_ = 0;
         until_armed_ = false;
     }
+    // An `at` met in time waits on the program's looks, each of which must see it.
+    const bool waits_on_looks = !closed_ && !next_.at_end() && pc::now_ns() >= due_ns_ &&
+                                next_.line().command == pc::Command::AT;
+    attention_ns_ = closed_ || waits_on_looks ? 0 : std::min(next_script_time(), limit_ns_);
+    watching_text_ = !closed_ && !next_.at_end() && until_armed_ &&
+                     next_.line().command == pc::Command::UNTIL_TEXT;
 }
 
 bool SimBackend::run_command(const pc::ScriptLine& line) {
@@ -151,6 +167,7 @@ bool SimBackend::run_command(const pc::ScriptLine& line) {
         update_shift_state();
         return true;
     case pc::Command::SCREEN: {
+        refuse_planted_link(line);
         std::ofstream out(line.text, std::ios::binary);
         out << pc::text_screen_utf8();
         if (!out)
@@ -158,6 +175,7 @@ bool SimBackend::run_command(const pc::ScriptLine& line) {
         return true;
     }
     case pc::Command::SHOT: {
+        refuse_planted_link(line);
         pc::Frame frame;
         pc::capture_frame(frame);
         if (!pc::write_png(line.text, frame))
@@ -245,11 +263,18 @@ void SimBackend::update_shift_state() {
 }
 
 pc::Nanoseconds SimBackend::next_script_time() const {
-    if (closed_ || next_ >= script_.size())
+    if (closed_ || next_.at_end())
         return NEVER;
     if (due_ns_ > pc::now_ns())
         return due_ns_;
     return until_armed_ ? until_deadline_ns_ : NEVER;
+}
+
+// A recording's capture lands on its own name: a link planted there would carry it elsewhere.
+void SimBackend::refuse_planted_link(const pc::ScriptLine& line) const {
+    std::error_code error;
+    if (script_.recording() && std::filesystem::is_symlink(line.text, error))
+        fail(line, line.text + " is a symbolic link: a recording writes only files of its own");
 }
 
 void SimBackend::fail(const pc::ScriptLine& line, const std::string& message) const {

@@ -21,8 +21,9 @@ constexpr pc::Nanoseconds TYPE_KEY_GAP_NS = 50 * pc::NS_PER_MS;
 class SimBackend : public pc::Backend {
   public:
     // speaker_out, when given, receives one line per speaker change.
-    SimBackend(std::vector<pc::ScriptLine> script, std::uint64_t max_seconds,
-               std::ostream* speaker_out);
+    SimBackend(pc::Script script, std::uint64_t max_seconds, std::ostream* speaker_out);
+    SimBackend(const SimBackend&) = delete;
+    SimBackend& operator=(const SimBackend&) = delete;
 
     // Runs the script's opening commands at time zero (adapters, keys given before anything
     // waits); call once, before the program starts. May throw pc::ProgramExit.
@@ -46,8 +47,11 @@ class SimBackend : public pc::Backend {
     void count_changed();
 
   private:
-    // Carries out every command that is due now, stopping at the first that waits.
+    // Carries out every command that is due now, stopping at the first that waits, then notes
+    // when the script next needs a look.
     void run_due_commands();
+    // The script needs a look: its time has come, or the screen an until-text waits on changed.
+    bool needs_attention() const;
     // Carries out one command; false when it waits (the script stays on it).
     bool run_command(const pc::ScriptLine& line);
     bool run_until(const pc::ScriptLine& line, bool met);
@@ -60,11 +64,12 @@ class SimBackend : public pc::Backend {
     void update_shift_state();
     // The earliest time at which the script has something to do, or UINT64_MAX.
     pc::Nanoseconds next_script_time() const;
+    void refuse_planted_link(const pc::ScriptLine& line) const;
     [[noreturn]] void fail(const pc::ScriptLine& line, const std::string& message) const;
     void throw_if_closed() const;
 
-    std::vector<pc::ScriptLine> script_;
-    std::size_t next_ = 0;       // the command to run next
+    pc::Script script_;
+    pc::ScriptCursor next_;      // the command to run next
     pc::Nanoseconds due_ns_ = 0; // when it may run
     std::size_t typed_ = 0;      // characters of the present type command already pressed
     bool until_armed_ = false;   // the present until-* has started
@@ -73,6 +78,10 @@ class SimBackend : public pc::Backend {
     bool text_seen_ = false;
     bool starting_ = false;
     bool closed_ = false;
+    // Before this time, and with the screen unchanged while an until-text waits, a poll has
+    // nothing to do.
+    pc::Nanoseconds attention_ns_ = 0;
+    bool watching_text_ = false;
 
     pc::Nanoseconds limit_ns_;
     std::ostream* speaker_out_;
