@@ -77,7 +77,11 @@ add_test(NAME web_page COMMAND ${KELVOX_NODE} ${PROJECT_SOURCE_DIR}/tests/web/pa
 # On a phone: touch controls in portrait and landscape; installed and offline: the web app.
 add_test(NAME web_touch COMMAND ${KELVOX_NODE} ${PROJECT_SOURCE_DIR}/tests/web/touch_test.js)
 add_test(NAME web_app COMMAND ${KELVOX_NODE} ${PROJECT_SOURCE_DIR}/tests/web/app_test.js)
-set_tests_properties(web_touch web_app PROPERTIES LABELS web)
-set_tests_properties(web_page web_touch web_app PROPERTIES
+# Recordings made in the page replay in the simulator, and the simulator's in the page.
+add_test(NAME web_recording COMMAND ${KELVOX_NODE} ${PROJECT_SOURCE_DIR}/tests/web/recording_test.js)
+set_tests_properties(web_touch web_app web_recording PROPERTIES LABELS web)
+set_tests_properties(web_recording PROPERTIES ENVIRONMENT_MODIFICATION
+  "KELVOX_SIM=set:$<TARGET_FILE:kelvox-sim>")
+set_tests_properties(web_page web_touch web_app web_recording PROPERTIES
   TIMEOUT 300
   ENVIRONMENT "NODE_PATH=${KELVOX_WEB_TEST_DIR}/node_modules;KELVOX_SITE_DIR=${KELVOX_WEB_SITE_DIR};KELVOX_CHROMIUM=${KELVOX_CHROMIUM};KELVOX_SHOTS_DIR=${KELVOX_WEB_TEST_DIR}/shots")

@@ -6,12 +6,14 @@ FileAppender::~FileAppender() {
     if (file_ == nullptr) {
         return;
     }
-    {
-        const std::lock_guard lock(mutex_);
-        stopping_ = true;
+    if (writer_.joinable()) {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        writer_.join();
     }
-    wake_.notify_one();
-    writer_.join();
     std::fclose(file_);
 }
 
@@ -20,16 +22,24 @@ bool FileAppender::open(const std::string& path) {
     if (file_ == nullptr) {
         return false;
     }
+#ifndef __EMSCRIPTEN__
     writer_ = std::thread([this] { write_loop(); });
+#endif
     return true;
 }
 
 void FileAppender::append(const std::string& text) {
+#ifdef __EMSCRIPTEN__
+    // The page has no threads, and its files are in memory: writing never waits for a disk.
+    std::fwrite(text.data(), 1, text.size(), file_);
+    std::fflush(file_);
+#else
     {
         const std::lock_guard lock(mutex_);
         pending_ += text;
     }
     wake_.notify_one();
+#endif
 }
 
 void FileAppender::write_loop() {

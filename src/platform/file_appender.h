@@ -1,5 +1,6 @@
 // Text appended to a file by a thread of its own, each piece flushed to the file as soon as
 // that thread has it: the caller never waits for the disk, and a crash after the write leaves it.
+// The page has no threads: there each piece is written at once, to a file in memory.
 #pragma once
 
 #include <condition_variable>

@@ -6,6 +6,7 @@
 
 #include "platform/backend.h"
 #include "platform/display.h"
+#include "platform/input_source.h"
 #include "platform/real_time.h"
 #include "platform/web/speaker_stream.h"
 
@@ -19,6 +20,9 @@ class WebBackend : public pc::Backend {
     void wait_until(pc::Nanoseconds deadline) override;
     void poll_input() override;
     void speaker_event(const pc::SpeakerEvent& event) override;
+
+    // A replay's input, delivered at every look instead of the page's gamepad; nullptr for none.
+    void take_input_from(pc::InputSource* source) { replay_ = source; }
 
     // The page's animation frame: the screen as RGBA bytes, row by row, when it looks different
     // from the picture taken last; null when it does not.
@@ -41,6 +45,7 @@ class WebBackend : public pc::Backend {
     pc::Frame captured_;
     pc::Frame picture_; // RGBA; width 0 before the first
 
+    pc::InputSource* replay_ = nullptr;
     std::int64_t next_gamepad_look_ = 0;
     bool gamepad_connected_ = false;
     std::int64_t next_speaker_pump_ = 0;

@@ -20,12 +20,16 @@
   const AUDIO_IDLE_MS = 2000;
   // A gamepad's stick further out than this, or a button down, hides the touch controls.
   const GAMEPAD_USED = 0.5;
+  // A held replay's program looks at its clock this often.
+  const HELD_SLEEP_MS = 100;
+  // The recordings and the replay (kelvox_recording.js): a replay's files are in memory only.
+  const recording = window.kelvoxRecording;
 
   const address = location.search.slice(1).split('&').filter((w) => w !== '');
   const words = address.map(decodeURIComponent);
   // ?test: the page's test hook, window.kelvoxTest; not a word for the program.
   const testing = words.includes('test');
-  const programWords = words.filter((w) => w !== 'test');
+  const programWords = words.filter((w) => w !== 'test' && !recording.pageWord(w));
 
   const canvas = document.getElementById('screen');
   const notice = document.getElementById('notice');
@@ -48,6 +52,9 @@
   let savesDone = 0;
   let samplesSent = 0;
   let persistAsked = false;
+  let replayBytes = null; // the recording to replay, once loaded
+  // The program's clock and its rate against the page's: a replay's bar changes both.
+  let clock = { now: () => performance.now(), rate: () => 1 };
   const timing = { ready: null, started: null, firstPicture: null, lastPicture: null, pictures: 0 };
 
   function tell(text) {
@@ -126,23 +133,30 @@
     const FS = Module.FS;
     Module.addRunDependency('kelvox-files');
     FS.mkdir(SAVE_DIR);
-    FS.mount(Module.IDBFS, {}, SAVE_DIR);
+    const replay = recording.replayBytes();
+    if (!replay) {
+      FS.mount(Module.IDBFS, {}, SAVE_DIR);
+    }
     const shapes = Promise.all(SHAPE_FILES.map((name) => fetch(name).then((response) => {
       if (!response.ok) {
         throw new Error(name + ': ' + response.status);
       }
       return response.arrayBuffer();
     })));
-    const saved = new Promise((resolve, reject) => {
+    const saved = replay || new Promise((resolve, reject) => {
       FS.syncfs(true, (error) => (error ? reject(error) : resolve()));
     });
-    Promise.all([shapes, saved]).then(([buffers]) => {
+    Promise.all([shapes, saved]).then(([buffers, replayed]) => {
       SHAPE_FILES.forEach((name, i) => FS.writeFile(SAVE_DIR + '/' + name, new Uint8Array(buffers[i])));
       FS.chdir(SAVE_DIR);
-      writeThrough(FS);
+      if (replay) {
+        replayBytes = replayed;
+      } else {
+        writeThrough(FS);
+      }
       Module.removeRunDependency('kelvox-files');
     }).catch((error) => {
-      tell('The game\'s files could not be loaded.');
+      tell(error.notice || 'The game\'s files could not be loaded.');
       console.error(error);
     });
   }
@@ -311,6 +325,14 @@
     if (testing) {
       Module._web_watch_games();
     }
+    if (replayBytes) {
+      if (recording.startReplay(replayBytes)) {
+        start();
+      } else {
+        phase = 'failed';
+      }
+      return;
+    }
     tell(window.kelvoxPage.invite + ' to play');
   }
 
@@ -318,8 +340,12 @@
     phase = 'starting';
     tell('');
     timing.started = performance.now();
-    startAudio().then(() => {
+    // A replay is silent: its clock need not keep to the audio output's.
+    (replayBytes ? Promise.resolve() : startAudio()).then(() => {
       phase = 'running';
+      if (!replayBytes) {
+        recording.watchGames();
+      }
       Module.callMain(programWords);
     });
   }
@@ -369,6 +395,9 @@
   }
 
   window.addEventListener('keydown', (event) => {
+    if (recording.takesKey(event)) {
+      return;
+    }
     if (phase !== 'running') {
       if (phase === 'ready' || phase === 'ended') {
         event.preventDefault();
@@ -388,7 +417,7 @@
   });
 
   window.addEventListener('keyup', (event) => {
-    if (phase === 'running') {
+    if (phase === 'running' && !recording.takesKey(event)) {
       keyUp(event.code);
       event.preventDefault();
     }
@@ -447,8 +476,10 @@
     preRun: [loadFiles],
     onRuntimeInitialized: ready,
     // Resolves with 1 when input ended the sleep early.
+    kelvoxNow: () => clock.now(),
     kelvoxSleep: (ms) => new Promise((resolve) => {
-      const timer = setTimeout(() => done(0), ms);
+      const rate = clock.rate();
+      const timer = setTimeout(() => done(0), rate > 0 ? ms / rate : HELD_SLEEP_MS);
       function done(early) {
         clearTimeout(timer);
         wakeProgram = null;
@@ -466,9 +497,10 @@
     kelvoxAudioFrameNow: audioFrameNow,
     kelvoxAudioSamples: audioSamples,
     kelvoxReadGamepad: readGamepad,
-    kelvoxProgramEnded: () => {
+    kelvoxProgramEnded: (status) => {
       phase = 'ended';
-      tell('Kelvox has ended. ' + window.kelvoxPage.invite + ' to play again.');
+      tell(recording.endedNotice(status) ||
+        'Kelvox has ended. ' + window.kelvoxPage.invite + ' to play again.');
     },
   };
 
@@ -481,6 +513,8 @@
     layoutChanged: present,
     invite: 'Click or press a key', // what starts the program, as the notice says it
     onOtherInput: null, // set by the controls: a gamepad's button or stick was pushed
+    tell,
+    setClock: (replayClock) => { clock = replayClock; },
   };
 
   if (testing) {
@@ -495,6 +529,7 @@
       },
       readFile: (name) => Array.from(Module.FS.readFile(SAVE_DIR + '/' + name)),
       savesDone: () => savesDone,
+      recording: recording.recordingBytes,
       saving: () => saving || saveAgain,
       audio: () => (audio ? {
         state: audio.context.state,

@@ -1,0 +1,270 @@
+#!/usr/bin/env node
+// The page's recordings in headless Chromium with real key and mouse events: a game played in
+// the page is recorded with its starting table, offered as a download after the game, and
+// replays in kelvox-sim to the same Top Forty and the same worm; a recording made by
+// kelvox-sim --record replays in the page (?replay=, run at 16x) to the same Top Forty as in the
+// simulator, on files in memory, leaving the player's stored table as it was; a corrupt or
+// missing recording gets a clear message.
+'use strict';
+
+const { spawnSync } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { Failure, openSite, until, pause, menuRows, optionalFile } = require('./browser');
+
+const SITE_DIR = process.env.KELVOX_SITE_DIR;
+const SIM = process.env.KELVOX_SIM;
+const TABLE_FILE = 'kelvox.t40';
+
+// Forty entries "Old00".."Old39", scores 20 down to 1 by halves: a short game takes a place.
+function lowTable() {
+  let table = '';
+  for (let i = 0; i < 40; i++) {
+    table += ('Old' + String(i).padStart(2, '0')).padStart(20) + '1'.padStart(3) +
+      String(20 - Math.floor(i / 2)).padStart(7);
+  }
+  return Buffer.from(table, 'latin1');
+}
+
+// A session in the simulator: the title ended, a game started from the menu, steered, ended by
+// Ctrl+Alt, the name typed; then the close.
+const SIM_SCRIPT = [
+  'wait 8000', 'key Space', 'until-text "Exit The Program"', 'key Down', 'key Down', 'key Down',
+  'key Down', 'key Down', 'key Enter', 'until-game 1', 'until-tick 6', 'key KP6', 'until-tick 12',
+  'key KP2', 'until-tick 18', 'down Ctrl', 'down Alt', 'until-text "PLAYER\'S NAME"', 'up Ctrl',
+  'up Alt', 'type Simmy', 'key Enter', 'until-text "Exit The Program"', 'close',
+].join('\n') + '\n';
+
+const hook = (page, expression, ...args) => page.evaluate(expression, ...args);
+
+function folderWith(files) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kelvox-recording-test-'));
+  for (const shape of ['kelvox.ega', 'kelvox.cga']) {
+    fs.copyFileSync(path.join(SITE_DIR, shape), path.join(dir, shape));
+  }
+  for (const [name, bytes] of Object.entries(files)) {
+    fs.writeFileSync(path.join(dir, name), bytes);
+  }
+  return dir;
+}
+
+function runSim(dir, args) {
+  const run = spawnSync(SIM, args, { cwd: dir, encoding: 'utf8', timeout: 120000 });
+  if (run.status !== 0 && run.status !== 124) {
+    throw new Failure('kelvox-sim ' + args.join(' ') + ' ended with ' + run.status + ': ' + run.stderr);
+  }
+  return run;
+}
+
+// The recording made by the simulator, and the table its own run left.
+function simRecording() {
+  const dir = folderWith({ [TABLE_FILE]: lowTable(), 'play.script': SIM_SCRIPT });
+  runSim(dir, ['--script', 'play.script', '--record', 'rec.script']);
+  return { text: fs.readFileSync(path.join(dir, 'rec.script')), table: fs.readFileSync(path.join(dir, TABLE_FILE)) };
+}
+
+async function endTitle(page) {
+  await until('the menu shows', async () => {
+    await page.keyboard.press('Space');
+    return hook(page, () => window.kelvoxTest.text().includes('Exit The Program'));
+  }, 40000, 500);
+}
+
+async function toPlay(page) {
+  for (;;) {
+    const rows = await menuRows(page, 'Play Kelvox');
+    if (rows.highlighted === rows.found) {
+      return;
+    }
+    await page.keyboard.press(rows.highlighted < rows.found ? 'ArrowDown' : 'ArrowUp');
+    await until('the highlight moves', async () => (await menuRows(page, 'Play Kelvox')).highlighted !== rows.highlighted, 5000);
+  }
+}
+
+// Plays a game steered by the keypad, sampling the worm as it goes; the samples, tick by tick.
+async function playGame(page) {
+  await page.keyboard.press('Enter');
+  await until('the game runs', () => hook(page, () => window.kelvoxTest.game().ticks > 2));
+  const samples = [];
+  const sample = async () => samples.push(await hook(page, () => window.kelvoxTest.game()));
+  for (const key of ['Numpad6', 'Numpad2', 'Numpad4']) {
+    await page.keyboard.press(key);
+    const from = (await hook(page, () => window.kelvoxTest.game())).ticks;
+    await until('a few ticks', async () => {
+      await sample();
+      return samples[samples.length - 1].ticks > from + 4;
+    }, 10000, 30);
+  }
+  await page.keyboard.down('ControlLeft');
+  await page.keyboard.down('AltLeft');
+  await until('the name is asked for', () => hook(page, () => window.kelvoxTest.text().includes("PLAYER'S NAME")), 10000);
+  await page.keyboard.up('AltLeft');
+  await page.keyboard.up('ControlLeft');
+  const last = await hook(page, () => window.kelvoxTest.game());
+  await pause(300);
+  await page.keyboard.type('Rec', { delay: 60 });
+  await page.keyboard.press('Enter');
+  await until('the menu is back', () => hook(page, () => window.kelvoxTest.text().includes('Exit The Program')), 10000);
+  return { samples, last };
+}
+
+// The recording's starting table, from its header.
+function headerTable(text) {
+  const line = text.toString('latin1').split('\n').find((l) => l.startsWith('# file ' + TABLE_FILE + ' '));
+  return line ? Buffer.from(line.split(' ')[3], 'hex') : null;
+}
+
+async function run() {
+  if (!SIM || !fs.existsSync(SIM)) {
+    throw new Failure('no kelvox-sim at ' + SIM);
+  }
+  const fromSim = simRecording();
+  const site = await openSite(SITE_DIR, {
+    extraFiles: { 'sim.rec': fromSim.text, 'corrupt.rec': '# kelvox 1.0\nat 5 1\nkeycode 13 28\nfly away\n' },
+  });
+  const problems = [];
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'kelvox-downloads-'));
+  try {
+    const page = await site.browser.newPage();
+    page.on('pageerror', (error) => problems.push('page error: ' + error.message));
+    page.on('response', (response) => {
+      const fine = response.status() < 400 || optionalFile(response.url()) || response.url().endsWith('/absent.rec');
+      if (!fine) {
+        problems.push('HTTP ' + response.status() + ': ' + response.url());
+      }
+    });
+    const step = (name) => console.log('- ' + name);
+
+    step('a game played in the page is recorded, with the table it started with');
+    await page.goto(site.base + 'index.html?test', { waitUntil: 'load' });
+    await until('the page is ready', () => hook(page, () => window.kelvoxTest.phase() === 'ready'));
+    await hook(page, (name, bytes) => window.kelvoxTest.writeFile(name, bytes), TABLE_FILE, Array.from(lowTable()));
+    await until('the seeded table is saved', () => hook(page, () => !window.kelvoxTest.saving()));
+    await page.click('#notice');
+    await endTitle(page);
+    if (await page.$('#recording-links:not([hidden])')) {
+      throw new Failure('the recording\'s links show before any game');
+    }
+    await toPlay(page);
+    const played = await playGame(page);
+    const pageTable = Buffer.from(await hook(page, (name) => window.kelvoxTest.readFile(name), TABLE_FILE));
+    if (!pageTable.toString('latin1').includes('Rec')) {
+      throw new Failure('the page\'s table holds no entry of the game');
+    }
+
+    step('after the game, "Save this game\'s recording" downloads the recording');
+    await until('the links show', () => page.$('#recording-links:not([hidden])'), 5000);
+    const shown = await page.$eval('#save-recording', (link) => [link.textContent, link.getBoundingClientRect().width > 0]);
+    if (shown[0] !== 'Save this game\'s recording' || !shown[1]) {
+      throw new Failure('the link shows as ' + JSON.stringify(shown));
+    }
+    if (await page.$('#send-recording')) {
+      throw new Failure('a site naming no Hall offers to send to one');
+    }
+    const cdp = await page.target().createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    await page.click('#save-recording');
+    const saved = await until('the download is written', () => {
+      const done = fs.readdirSync(downloads).filter((name) => /^kelvox-\d{8}-\d{6}\.rec$/.test(name));
+      return done.length === 1 ? path.join(downloads, done[0]) : null;
+    }, 10000);
+    const recording = Buffer.from(await hook(page, () => window.kelvoxTest.recording()));
+    await until('the download is whole', () => fs.readFileSync(saved).equals(recording), 5000);
+    if (!recording.toString('latin1').startsWith('# kelvox ')) {
+      throw new Failure('the recording begins ' + JSON.stringify(recording.subarray(0, 40).toString('latin1')));
+    }
+    const started = headerTable(recording);
+    if (!started || !started.equals(lowTable())) {
+      throw new Failure('the recording\'s header does not hold the table the game started with');
+    }
+
+    step('the page\'s recording replays in kelvox-sim to the same table and the same worm');
+    // In a folder holding the starting table, the recording's own files left out, so that the
+    // table the replay leaves stays to be compared.
+    const bare = recording.toString('latin1').split('\n').filter((l) => !l.startsWith('# file ')).join('\n');
+    const simDir = folderWith({ [TABLE_FILE]: lowTable(), 'page.rec': Buffer.from(bare, 'latin1') });
+    const lastAt = Math.max(...(bare.match(/^at \d+/gm) || []).map((l) => Number(l.slice(3)) / 1e9));
+    runSim(simDir, ['--script', 'page.rec', '--trace', 'trace.jsonl', '--max-seconds', String(Math.ceil(lastAt) + 5)]);
+    const simTable = fs.readFileSync(path.join(simDir, TABLE_FILE));
+    if (!simTable.equals(pageTable)) {
+      throw new Failure('the replay\'s table differs from the page\'s:\n  page ' +
+        pageTable.subarray(0, 60).toString('latin1') + '\n  sim  ' + simTable.subarray(0, 60).toString('latin1'));
+    }
+    const ticks = fs.readFileSync(path.join(simDir, 'trace.jsonl'), 'utf8').trim().split('\n')
+      .map((line) => JSON.parse(line)).filter((entry) => entry.tick !== undefined);
+    const end = ticks[ticks.length - 1];
+    if (end.tick !== played.last.ticks || end.score !== played.last.score || end.col !== played.last.col || end.row !== played.last.row) {
+      throw new Failure('the replay ends at ' + JSON.stringify(end) + ', the page at ' + JSON.stringify(played.last));
+    }
+    // A sample is taken while the program sleeps, which may be within the tick after its count.
+    const astray = played.samples.filter((s) => ![ticks[s.ticks - 1], ticks[s.ticks]].some((t) => t &&
+      t.col === s.col && t.row === s.row && t.dx === s.dx && t.dy === s.dy));
+    if (astray.length > 0) {
+      throw new Failure('the page\'s worm went where the replay\'s did not: ' + JSON.stringify(astray[0]));
+    }
+    fs.rmSync(simDir, { recursive: true, force: true });
+
+    step('a recording made by kelvox-sim --record replays in the page at 16x to the same table');
+    const stored = Buffer.from(await hook(page, (name) => window.kelvoxTest.readFile(name), TABLE_FILE));
+    await page.goto(site.base + 'index.html?test&replay=sim.rec', { waitUntil: 'load' });
+    await until('the replay runs', () => hook(page, () => window.kelvoxTest.phase() === 'running'));
+    const bar = await until('the bar shows the time', () => page.$eval('#replay-bar', (e) => e.textContent)
+      .then((text) => (/^\d+:\d\d \/ \d+:\d\d/.test(text) ? text : null)), 5000);
+    if (!bar.includes('Pause') || !bar.includes('16x') || !bar.includes('Restart')) {
+      throw new Failure('the replay\'s bar shows ' + JSON.stringify(bar));
+    }
+    await page.click('#replay-16x');
+    // The player's keys do nothing to a replay.
+    await page.keyboard.press('Enter');
+    await until('the replay ends', () => hook(page, () => window.kelvoxTest.phase() === 'ended'), 60000);
+    const notice = await page.$eval('#notice', (e) => e.textContent);
+    if (notice !== 'The replay has ended.') {
+      throw new Failure('after the replay the page says ' + JSON.stringify(notice));
+    }
+    const replayed = Buffer.from(await hook(page, (name) => window.kelvoxTest.readFile(name), TABLE_FILE));
+    if (!replayed.equals(fromSim.table)) {
+      throw new Failure('the page\'s replay left a table other than the simulator\'s: ' + replayed.subarray(0, 30).toString('latin1'));
+    }
+
+    step('the replay left the player\'s stored table as it was');
+    await page.goto(site.base + 'index.html?test', { waitUntil: 'load' });
+    await until('the page is ready', () => hook(page, () => window.kelvoxTest.phase() === 'ready'));
+    const after = Buffer.from(await hook(page, (name) => window.kelvoxTest.readFile(name), TABLE_FILE));
+    if (!after.equals(stored)) {
+      throw new Failure('the stored table changed: it begins ' + after.subarray(0, 30).toString('latin1'));
+    }
+
+    step('Esc ends a replay, held or not');
+    await page.goto(site.base + 'index.html?test&replay=sim.rec', { waitUntil: 'load' });
+    await until('the replay runs', () => hook(page, () => window.kelvoxTest.phase() === 'running'));
+    await page.click('#replay-pause');
+    await page.keyboard.press('Escape');
+    await until('the replay ends', () => hook(page, () => window.kelvoxTest.phase() === 'ended'), 10000);
+
+    step('a corrupt or missing recording is named on the page, not replayed');
+    for (const [name, says] of [['corrupt.rec', /^This is no recording Kelvox can replay: .*script line 4: /],
+      ['absent.rec', /^The recording absent\.rec could not be fetched \(HTTP 404\)\.$/]]) {
+      await page.goto(site.base + 'index.html?test&replay=' + name, { waitUntil: 'load' });
+      const told = await until('the page names the fault', () => page.$eval('#notice', (e) => (e.hidden ? null : e.textContent))
+        .then((text) => (says.test(text) ? text : null)), 10000);
+      await pause(500);
+      if (await hook(page, () => window.kelvoxTest.phase() === 'running')) {
+        throw new Failure('the page runs after saying ' + told);
+      }
+    }
+  } finally {
+    await site.close();
+    fs.rmSync(downloads, { recursive: true, force: true });
+  }
+  if (problems.length > 0) {
+    throw new Failure('the page reported problems:\n  ' + problems.join('\n  '));
+  }
+}
+
+run().then(() => {
+  console.log('web recording test: passed');
+}, (error) => {
+  console.error('web recording test: FAILED: ' + (error instanceof Failure ? error.message : error.stack));
+  process.exit(1);
+});
