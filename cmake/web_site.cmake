@@ -16,7 +16,7 @@ target_compile_definitions(kelvox PRIVATE KELVOX_VERSION="${PROJECT_VERSION}")
 set(KELVOX_WEB_EXPORTS _main _malloc _web_key_down _web_key_up _web_focus_lost _web_take_picture
     _web_layout _web_text_screen _web_text_attribute _web_joystick _web_watch_games _web_game_state
     _web_replay_load _web_replay_error _web_replay_stop _web_now_ms _web_watch_game_ends
-    _web_game_ended)
+    _web_game_ended _web_recording_end _web_recording_ended)
 list(JOIN KELVOX_WEB_EXPORTS "," KELVOX_WEB_EXPORT_LIST)
 target_link_options(kelvox PRIVATE
   # The program keeps its blocking waits; each one lets the page run.

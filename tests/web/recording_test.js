@@ -7,7 +7,7 @@
 // missing recording gets a clear message.
 'use strict';
 
-const { spawnSync } = require('child_process');
+const { spawn, spawnSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
@@ -15,6 +15,7 @@ const { Failure, openSite, until, pause, menuRows, optionalFile } = require('./b
 
 const SITE_DIR = process.env.KELVOX_SITE_DIR;
 const SIM = process.env.KELVOX_SIM;
+const HALL = process.env.KELVOX_HALL;
 const TABLE_FILE = 'kelvox.t40';
 
 // Forty entries "Old00".."Old39", scores 20 down to 1 by halves: a short game takes a place.
@@ -51,7 +52,7 @@ function folderWith(files) {
 
 function runSim(dir, args) {
   const run = spawnSync(SIM, args, { cwd: dir, encoding: 'utf8', timeout: 120000 });
-  if (run.status !== 0 && run.status !== 124) {
+  if (run.status !== 0) {
     throw new Failure('kelvox-sim ' + args.join(' ') + ' ended with ' + run.status + ': ' + run.stderr);
   }
   return run;
@@ -62,6 +63,23 @@ function simRecording() {
   const dir = folderWith({ [TABLE_FILE]: lowTable(), 'play.script': SIM_SCRIPT });
   runSim(dir, ['--script', 'play.script', '--record', 'rec.script']);
   return { text: fs.readFileSync(path.join(dir, 'rec.script')), table: fs.readFileSync(path.join(dir, TABLE_FILE)) };
+}
+
+// kelvox-hall on a random loopback port, a fresh SQLite file in dir, serving the site at /play/.
+function startHall(dir) {
+  const hall = spawn(HALL, ['serve', '--listen', '127.0.0.1:0', '--database', 'sqlite:' + path.join(dir, 'hall.sqlite3'),
+    '--site', SITE_DIR], { stdio: ['ignore', 'pipe', 'inherit'] });
+  return new Promise((resolve, reject) => {
+    let out = '';
+    hall.stdout.on('data', (chunk) => {
+      out += chunk;
+      const found = /listening on 127\.0\.0\.1:(\d+)/.exec(out);
+      if (found) {
+        resolve({ hall, base: 'http://127.0.0.1:' + found[1] });
+      }
+    });
+    hall.on('exit', (code) => reject(new Failure('kelvox-hall ended with ' + code)));
+  });
 }
 
 async function endTitle(page) {
@@ -113,6 +131,43 @@ async function playGame(page) {
 function headerTable(text) {
   const line = text.toString('latin1').split('\n').find((l) => l.startsWith('# file ' + TABLE_FILE + ' '));
   return line ? Buffer.from(line.split(' ')[3], 'hex') : null;
+}
+
+// A game played in the page served by a Hall, sent with "Send to the Hall of Fame": the Hall
+// replays it to the game the page played.
+async function sendToHall(site) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kelvox-recording-hall-'));
+  const { hall, base } = await startHall(dir);
+  try {
+    const page = await site.browser.newPage();
+    await page.goto(base + '/play/index.html?test', { waitUntil: 'load' });
+    await until('the page is ready', () => hook(page, () => window.kelvoxTest.phase() === 'ready'));
+    await hook(page, (name, bytes) => window.kelvoxTest.writeFile(name, bytes), TABLE_FILE, Array.from(lowTable()));
+    await until('the seeded table is saved', () => hook(page, () => !window.kelvoxTest.saving()));
+    await page.click('#notice');
+    await endTitle(page);
+    await toPlay(page);
+    const played = await playGame(page);
+    await until('the Hall\'s link shows', () => page.$('#recording-links:not([hidden]) #send-recording'), 5000);
+    await page.type('#hall-name', 'Hally');
+    await page.click('#send-recording');
+    const answer = await until('the Hall answers', () => page.$eval('#recording-answer', (e) => e.textContent)
+      .then((text) => (/^Sent: .*\(recording \d+\)\.$/.test(text) ? text : null)), 10000);
+    const id = /recording (\d+)/.exec(answer)[1];
+    const verdict = await until('the Hall has verified it', async () => {
+      const response = await fetch(base + '/api/recordings/' + id);
+      const body = await response.json();
+      return body.status === 'queued' ? null : body;
+    }, 60000, 200);
+    const game = verdict.games && verdict.games[0];
+    if (verdict.status !== 'verified' || verdict.games.length !== 1 || game.name !== 'Rec' || game.score !== played.last.score) {
+      throw new Failure('the Hall says ' + JSON.stringify(verdict) + ' of a game that scored ' + played.last.score);
+    }
+    await page.close();
+  } finally {
+    hall.kill('SIGTERM');
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
 }
 
 async function run() {
@@ -169,8 +224,10 @@ async function run() {
       const done = fs.readdirSync(downloads).filter((name) => /^kelvox-\d{8}-\d{6}\.rec$/.test(name));
       return done.length === 1 ? path.join(downloads, done[0]) : null;
     }, 10000);
-    const recording = Buffer.from(await hook(page, () => window.kelvoxTest.recording()));
-    await until('the download is whole', () => fs.readFileSync(saved).equals(recording), 5000);
+    const recording = await until('the download is whole', () => {
+      const bytes = fs.readFileSync(saved);
+      return bytes.toString('latin1').endsWith('\nclose\n') ? bytes : null;
+    }, 5000);
     if (!recording.toString('latin1').startsWith('# kelvox ')) {
       throw new Failure('the recording begins ' + JSON.stringify(recording.subarray(0, 40).toString('latin1')));
     }
@@ -241,6 +298,29 @@ async function run() {
     await page.click('#replay-pause');
     await page.keyboard.press('Escape');
     await until('the replay ends', () => hook(page, () => window.kelvoxTest.phase() === 'ended'), 10000);
+
+    step('a recording dropped on the page replays, and Restart starts it again');
+    await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.evaluate((text) => {
+      const files = new DataTransfer();
+      files.items.add(new File([text], 'sim.rec', { type: 'text/plain' }));
+      document.dispatchEvent(new DragEvent('drop', { dataTransfer: files, bubbles: true, cancelable: true }));
+    }, fromSim.text.toString('latin1'))]);
+    await until('the dropped replay runs', () => hook(page, () => window.kelvoxTest.phase() === 'running'));
+    await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#replay-restart')]);
+    await until('the replay runs again', () => hook(page, () => window.kelvoxTest.phase() === 'running'));
+    await page.click('#replay-16x');
+    await until('the dropped replay ends', () => hook(page, () => window.kelvoxTest.phase() === 'ended'), 60000);
+    const dropped = Buffer.from(await hook(page, (name) => window.kelvoxTest.readFile(name), TABLE_FILE));
+    if (!dropped.equals(fromSim.table)) {
+      throw new Failure('the dropped recording\'s replay left another table');
+    }
+
+    step('a game sent to the Hall of Fame from the page it serves is verified there');
+    if (HALL && fs.existsSync(HALL)) {
+      await sendToHall(site);
+    } else {
+      console.log('  (no kelvox-hall built: not sent)');
+    }
 
     step('a corrupt or missing recording is named on the page, not replayed');
     for (const [name, says] of [['corrupt.rec', /^This is no recording Kelvox can replay: .*script line 4: /],

@@ -4,8 +4,11 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
+#include "platform/clock.h"
 #include "platform/input_recorder.h"
+#include "platform/input_watch.h"
 #include "platform/process.h"
 #include "platform/recording_replay.h"
 #include "platform/recording_start.h"
@@ -36,9 +39,31 @@ class PageReplay final : public pc::InputSource {
     bool stop_asked_ = false;
 };
 
+// The recorder, and the recording as it stands with a close at a look, for the page to hand
+// out: the close makes a replay of it end there, as the window's close ends its recording.
+class PageRecorder final : public pc::InputWatcher {
+  public:
+    pc::InputRecorder recorder;
+    bool end_asked = false;
+    bool ended = false;
+    std::string ended_text;
+
+    void input_received(const pc::InputEvent& event) override { recorder.input_received(event); }
+    void look_made() override {
+        recorder.look_made();
+        if (end_asked) {
+            end_asked = false;
+            ended = true;
+            ended_text = pc::read_whole_file(RECORDING_PATH).value_or("") + "at " +
+                         std::to_string(pc::now_ns()) + " " + std::to_string(pc::input_looks()) +
+                         "\nclose\n";
+        }
+    }
+};
+
 std::unique_ptr<PageReplay> replay;
 std::string replay_error;
-pc::InputRecorder recorder;
+PageRecorder recording;
 
 // The starting files of a self-contained recording, written to the current folder (the page's
 // folder in memory); a file the recording started without is removed.
@@ -87,13 +112,13 @@ bool start_recording(const std::vector<std::string>& words) {
         "recorded as: the page" + (shown.empty() ? std::string() : " with words" + shown),
         "replay with: kelvox --replay FILE   or   kelvox-sim --script FILE   or   the page's "
         "?replay="};
-    if (!recorder.open_self_contained(RECORDING_PATH, header, words)) {
+    if (!recording.recorder.open_self_contained(RECORDING_PATH, header, words)) {
         return false;
     }
     // Keys reach the PC while the program sleeps, between looks: each is written with the look
     // that first sees it.
-    recorder.pin_to_looks();
-    pc::watch_input(&recorder);
+    recording.recorder.pin_to_looks();
+    pc::watch_input(&recording);
     return true;
 }
 
@@ -128,6 +153,22 @@ void web_replay_stop() {
     if (web::replay) {
         web::replay->stop();
     }
+}
+
+// Asks for the recording as it stands, closed at the program's next look.
+void web_recording_end() {
+    web::recording.end_asked = true;
+    web::recording.ended = false;
+}
+
+// The recording asked for, once its look has come: its bytes' address, and their count in
+// *length; null before.
+const char* web_recording_ended(int* length) {
+    if (!web::recording.ended) {
+        return nullptr;
+    }
+    *length = int(web::recording.ended_text.size());
+    return web::recording.ended_text.data();
 }
 
 // The emulated clock, in milliseconds, for the replay's bar.

@@ -529,7 +529,6 @@
       },
       readFile: (name) => Array.from(Module.FS.readFile(SAVE_DIR + '/' + name)),
       savesDone: () => savesDone,
-      recording: recording.recordingBytes,
       saving: () => saving || saveAgain,
       audio: () => (audio ? {
         state: audio.context.state,

@@ -7,7 +7,9 @@
 'use strict';
 
 (function () {
-  const RECORDING_PATH = '/kelvox-recording.txt';
+  // How long the page waits for the program's next look to close a recording, looking this often.
+  const END_WAIT_MS = 5000;
+  const END_LOOK_MS = 20;
   // A dropped recording waits here for the reload that replays it (?replay= with no address).
   const DROPPED_KEY = 'kelvoxDroppedRecording';
   const SPEEDS = [1, 2, 4, 16];
@@ -47,8 +49,28 @@
 
   // --- recording -------------------------------------------------------------------------------
 
-  function recordingBytes() {
-    return program().FS.readFile(RECORDING_PATH);
+  // The recording as it stands, closed at the program's next look, so that its replay ends there.
+  let lengthAt = 0;
+  function endedRecording() {
+    const M = program();
+    if (lengthAt === 0) {
+      lengthAt = M._malloc(4);
+    }
+    M._web_recording_end();
+    const end = performance.now() + END_WAIT_MS;
+    return new Promise((resolve, reject) => {
+      const look = () => {
+        const at = M._web_recording_ended(lengthAt);
+        if (at !== 0) {
+          resolve(M.HEAPU8.slice(at, at + M.HEAP32[lengthAt >> 2]));
+        } else if (performance.now() > end || !page().running()) {
+          reject(new Error('The game is not running: its recording cannot be closed.'));
+        } else {
+          setTimeout(look, END_LOOK_MS);
+        }
+      };
+      look();
+    });
   }
 
   function fileName() {
@@ -77,13 +99,15 @@
       to.searchParams.set('name', name);
     }
     said.textContent = 'Sending…';
-    fetch(to, { method: 'POST', body: recordingBytes(), headers: { 'Content-Type': 'text/plain' } })
+    endedRecording()
+      .then((bytes) => fetch(to, { method: 'POST', body: bytes, headers: { 'Content-Type': 'text/plain' } })
+        .catch(() => { throw new Error('The Hall cannot be reached.'); }))
       .then((response) => response.json().catch(() => ({})).then((answer) => {
         said.textContent = response.ok
           ? 'Sent: the Hall replays it to check it (recording ' + answer.id + ').'
           : 'The Hall refused it: ' + (answer.reason || answer.error || response.status);
       }))
-      .catch(() => { said.textContent = 'The Hall cannot be reached.'; });
+      .catch((error) => { said.textContent = error.message; });
   }
 
   // The links shown after a game: the download, and the Hall's when there is one.
@@ -94,10 +118,17 @@
     const save = element('a', 'Save this game\'s recording', 'color: #5ff;');
     save.id = 'save-recording';
     save.href = '#';
-    save.addEventListener('click', () => {
-      URL.revokeObjectURL(save.href);
-      save.href = URL.createObjectURL(new Blob([recordingBytes()], { type: 'text/plain' }));
-      save.download = fileName();
+    const said = element('span', '', '');
+    said.id = 'recording-answer';
+    save.addEventListener('click', (event) => {
+      event.preventDefault();
+      endedRecording().then((bytes) => {
+        const file = document.createElement('a');
+        file.href = URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));
+        file.download = fileName();
+        file.click();
+        setTimeout(() => URL.revokeObjectURL(file.href), END_WAIT_MS);
+      }, (error) => { said.textContent = error.message; });
     });
     panel.append(save);
     if (hall) {
@@ -107,14 +138,13 @@
       name.id = 'hall-name';
       name.maxLength = NAME_CHARS;
       name.placeholder = 'Your name';
-      const said = element('span', '', '');
-      said.id = 'hall-answer';
       // The game takes no key typed into the name.
       name.addEventListener('keydown', (event) => event.stopPropagation());
       name.addEventListener('keyup', (event) => event.stopPropagation());
       send.addEventListener('click', () => sendToHall(hall, name.value.trim(), said));
-      panel.append(name, send, said);
+      panel.append(name, send);
     }
+    panel.append(said);
     document.body.append(panel);
     return panel;
   }
@@ -288,7 +318,5 @@
     takesKey,
     endedNotice,
     watchGames,
-    // For the test hook: the recording made so far, as bytes.
-    recordingBytes: () => Array.from(recordingBytes()),
   };
 }());
