@@ -89,16 +89,17 @@ async function endTitle(page) {
   }, 40000, 500);
 }
 
-async function toPlay(page) {
+async function toLine(page, line) {
   for (;;) {
-    const rows = await menuRows(page, 'Play Kelvox');
+    const rows = await menuRows(page, line);
     if (rows.highlighted === rows.found) {
       return;
     }
     await page.keyboard.press(rows.highlighted < rows.found ? 'ArrowDown' : 'ArrowUp');
-    await until('the highlight moves', async () => (await menuRows(page, 'Play Kelvox')).highlighted !== rows.highlighted, 5000);
+    await until('the highlight moves', async () => (await menuRows(page, line)).highlighted !== rows.highlighted, 5000);
   }
 }
+const toPlay = (page) => toLine(page, 'Play Kelvox');
 
 // Plays a game steered by the keypad, sampling the worm as it goes; the samples, tick by tick.
 async function playGame(page) {
@@ -234,6 +235,27 @@ async function run() {
     const started = headerTable(recording);
     if (!started || !started.equals(lowTable())) {
       throw new Failure('the recording\'s header does not hold the table the game started with');
+    }
+
+    step('once the program has ended, the download is the whole recording, with no close added');
+    await toLine(page, 'Exit The Program');
+    await page.keyboard.press('Enter');
+    // The closing screen waits for a key.
+    await until('the program ends', async () => {
+      if (await hook(page, () => window.kelvoxTest.phase() === 'ended')) {
+        return true;
+      }
+      await page.keyboard.press('Space');
+      return false;
+    }, 20000, 500);
+    await page.click('#save-recording');
+    const whole = await until('the second download is written', () => {
+      const done = fs.readdirSync(downloads).filter((name) => /^kelvox-.*\.rec$/.test(name) && path.join(downloads, name) !== saved);
+      return done.length === 1 ? fs.readFileSync(path.join(downloads, done[0])) : null;
+    }, 10000);
+    const closed = recording.toString('latin1').split('\n').slice(0, -3).join('\n');
+    if (whole.toString('latin1').endsWith('close\n') || !whole.toString('latin1').startsWith(closed)) {
+      throw new Failure('the whole recording is not the first one carried on to the end');
     }
 
     step('the page\'s recording replays in kelvox-sim to the same table and the same worm');

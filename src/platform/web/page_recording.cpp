@@ -46,6 +46,7 @@ class PageRecorder final : public pc::InputWatcher {
     pc::InputRecorder recorder;
     bool end_asked = false;
     bool ended = false;
+    bool program_ended = false; // its recording ends where the program did
     std::string ended_text;
 
     void input_received(const pc::InputEvent& event) override { recorder.input_received(event); }
@@ -124,6 +125,9 @@ bool start_recording(const std::vector<std::string>& words) {
 
 void stop_recording() {
     pc::watch_input(nullptr);
+    recording.program_ended = true;
+    recording.ended = true;
+    recording.ended_text = pc::read_whole_file(RECORDING_PATH).value_or("");
 }
 
 } // namespace web
@@ -155,10 +159,13 @@ void web_replay_stop() {
     }
 }
 
-// Asks for the recording as it stands, closed at the program's next look.
+// Asks for the recording as it stands, closed at the program's next look; once the program has
+// ended, the whole recording.
 void web_recording_end() {
-    web::recording.end_asked = true;
-    web::recording.ended = false;
+    if (!web::recording.program_ended) {
+        web::recording.end_asked = true;
+        web::recording.ended = false;
+    }
 }
 
 // The recording asked for, once its look has come: its bytes' address, and their count in

@@ -20,7 +20,7 @@ std::vector<std::string> session_words(const std::vector<std::string>& page_word
 // Without a replay, starts recording input to RECORDING_PATH from the program's first look;
 // words are the program's. False when the file cannot be written.
 bool start_recording(const std::vector<std::string>& words);
-// Ends the recording's watch of input.
+// The program has ended: the recording ends here.
 void stop_recording();
 
 } // namespace web

@@ -49,7 +49,8 @@
 
   // --- recording -------------------------------------------------------------------------------
 
-  // The recording as it stands, closed at the program's next look, so that its replay ends there.
+  // The recording as it stands, closed at the program's next look, so that its replay ends there
+  // (once the program has ended, where it ended).
   let lengthAt = 0;
   function endedRecording() {
     const M = program();
@@ -63,8 +64,8 @@
         const at = M._web_recording_ended(lengthAt);
         if (at !== 0) {
           resolve(M.HEAPU8.slice(at, at + M.HEAP32[lengthAt >> 2]));
-        } else if (performance.now() > end || !page().running()) {
-          reject(new Error('The game is not running: its recording cannot be closed.'));
+        } else if (performance.now() > end) {
+          reject(new Error('The game does not run: its recording cannot be closed.'));
         } else {
           setTimeout(look, END_LOOK_MS);
         }
