@@ -134,14 +134,17 @@ function headerTable(text) {
   return line ? Buffer.from(line.split(' ')[3], 'hex') : null;
 }
 
-// A game played in the page served by a Hall, sent with "Send to the Hall of Fame": the Hall
-// replays it to the game the page played.
-async function sendToHall(site) {
+// A game played in the page, sent with "Send to the Hall of Fame": the Hall replays it to the
+// game the page played. The page is the Hall's own at /play/ (its hall.json names the Hall), or
+// on another site naming the Hall by ?hall=.
+async function sendToHall(site, fromHall) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kelvox-recording-hall-'));
   const { hall, base } = await startHall(dir);
   try {
     const page = await site.browser.newPage();
-    await page.goto(base + '/play/index.html?test', { waitUntil: 'load' });
+    const address = fromHall ? base + '/play/index.html?test'
+      : site.base + 'index.html?test&hall=' + encodeURIComponent(base + '/');
+    await page.goto(address, { waitUntil: 'load' });
     await until('the page is ready', () => hook(page, () => window.kelvoxTest.phase() === 'ready'));
     await hook(page, (name, bytes) => window.kelvoxTest.writeFile(name, bytes), TABLE_FILE, Array.from(lowTable()));
     await until('the seeded table is saved', () => hook(page, () => !window.kelvoxTest.saving()));
@@ -337,9 +340,10 @@ async function run() {
       throw new Failure('the dropped recording\'s replay left another table');
     }
 
-    step('a game sent to the Hall of Fame from the page it serves is verified there');
+    step('a game sent to the Hall of Fame from the page it serves, or from another site, is verified there');
     if (HALL && fs.existsSync(HALL)) {
-      await sendToHall(site);
+      await sendToHall(site, true);
+      await sendToHall(site, false);
     } else {
       console.log('  (no kelvox-hall built: not sent)');
     }
