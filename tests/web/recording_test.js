@@ -38,6 +38,10 @@ const SIM_SCRIPT = [
 ].join('\n') + '\n';
 
 const hook = (page, expression, ...args) => page.evaluate(expression, ...args);
+// Whether the page's phase is phase; false while a document is replaced (the service worker,
+// taking over a page not yet started, reloads it).
+const phaseIs = (page, phase) => page.evaluate((p) => window.kelvoxTest !== undefined &&
+  window.kelvoxTest.phase() === p, phase).catch(() => false);
 
 function folderWith(files) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kelvox-recording-test-'));
@@ -145,7 +149,7 @@ async function sendToHall(site, fromHall) {
     const address = fromHall ? base + '/play/index.html?test'
       : site.base + 'index.html?test&hall=' + encodeURIComponent(base + '/');
     await page.goto(address, { waitUntil: 'load' });
-    await until('the page is ready', () => hook(page, () => window.kelvoxTest.phase() === 'ready'));
+    await until('the page is ready', () => phaseIs(page, 'ready'));
     await hook(page, (name, bytes) => window.kelvoxTest.writeFile(name, bytes), TABLE_FILE, Array.from(lowTable()));
     await until('the seeded table is saved', () => hook(page, () => !window.kelvoxTest.saving()));
     await page.click('#notice');
@@ -197,7 +201,7 @@ async function run() {
 
     step('a game played in the page is recorded, with the table it started with');
     await page.goto(site.base + 'index.html?test', { waitUntil: 'load' });
-    await until('the page is ready', () => hook(page, () => window.kelvoxTest.phase() === 'ready'));
+    await until('the page is ready', () => phaseIs(page, 'ready'));
     await hook(page, (name, bytes) => window.kelvoxTest.writeFile(name, bytes), TABLE_FILE, Array.from(lowTable()));
     await until('the seeded table is saved', () => hook(page, () => !window.kelvoxTest.saving()));
     await page.click('#notice');
@@ -290,7 +294,7 @@ async function run() {
     step('a recording made by kelvox-sim --record replays in the page at 16x to the same table');
     const stored = Buffer.from(await hook(page, (name) => window.kelvoxTest.readFile(name), TABLE_FILE));
     await page.goto(site.base + 'index.html?test&replay=sim.rec', { waitUntil: 'load' });
-    await until('the replay runs', () => hook(page, () => window.kelvoxTest.phase() === 'running'));
+    await until('the replay runs', () => phaseIs(page, 'running'));
     const bar = await until('the bar shows the time', () => page.$eval('#replay-bar', (e) => e.textContent)
       .then((text) => (/^\d+:\d\d \/ \d+:\d\d/.test(text) ? text : null)), 5000);
     if (!bar.includes('Pause') || !bar.includes('16x') || !bar.includes('Restart')) {
@@ -311,7 +315,7 @@ async function run() {
 
     step('the replay left the player\'s stored table as it was');
     await page.goto(site.base + 'index.html?test', { waitUntil: 'load' });
-    await until('the page is ready', () => hook(page, () => window.kelvoxTest.phase() === 'ready'));
+    await until('the page is ready', () => phaseIs(page, 'ready'));
     const after = Buffer.from(await hook(page, (name) => window.kelvoxTest.readFile(name), TABLE_FILE));
     if (!after.equals(stored)) {
       throw new Failure('the stored table changed: it begins ' + after.subarray(0, 30).toString('latin1'));
@@ -319,7 +323,7 @@ async function run() {
 
     step('Esc ends a replay, held or not');
     await page.goto(site.base + 'index.html?test&replay=sim.rec', { waitUntil: 'load' });
-    await until('the replay runs', () => hook(page, () => window.kelvoxTest.phase() === 'running'));
+    await until('the replay runs', () => phaseIs(page, 'running'));
     await page.click('#replay-pause');
     await page.keyboard.press('Escape');
     await until('the replay ends', () => hook(page, () => window.kelvoxTest.phase() === 'ended'), 10000);
@@ -330,9 +334,9 @@ async function run() {
       files.items.add(new File([text], 'sim.rec', { type: 'text/plain' }));
       document.dispatchEvent(new DragEvent('drop', { dataTransfer: files, bubbles: true, cancelable: true }));
     }, fromSim.text.toString('latin1'))]);
-    await until('the dropped replay runs', () => hook(page, () => window.kelvoxTest.phase() === 'running'));
+    await until('the dropped replay runs', () => phaseIs(page, 'running'));
     await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#replay-restart')]);
-    await until('the replay runs again', () => hook(page, () => window.kelvoxTest.phase() === 'running'));
+    await until('the replay runs again', () => phaseIs(page, 'running'));
     await page.click('#replay-16x');
     await until('the dropped replay ends', () => hook(page, () => window.kelvoxTest.phase() === 'ended'), 60000);
     const dropped = Buffer.from(await hook(page, (name) => window.kelvoxTest.readFile(name), TABLE_FILE));
@@ -355,7 +359,7 @@ async function run() {
       const told = await until('the page names the fault', () => page.$eval('#notice', (e) => (e.hidden ? null : e.textContent))
         .then((text) => (says.test(text) ? text : null)), 10000);
       await pause(500);
-      if (await hook(page, () => window.kelvoxTest.phase() === 'running')) {
+      if (await phaseIs(page, 'running')) {
         throw new Failure('the page runs after saying ' + told);
       }
     }

@@ -475,8 +475,8 @@
     printErr: (text) => console.error(text),
     preRun: [loadFiles],
     onRuntimeInitialized: ready,
-    // Resolves with 1 when input ended the sleep early.
     kelvoxNow: () => clock.now(),
+    // Resolves with 1 when input ended the sleep early.
     kelvoxSleep: (ms) => new Promise((resolve) => {
       const rate = clock.rate();
       const timer = setTimeout(() => done(0), rate > 0 ? ms / rate : HELD_SLEEP_MS);
