@@ -80,7 +80,14 @@ add_test(NAME web_app COMMAND ${KELVOX_NODE} ${PROJECT_SOURCE_DIR}/tests/web/app
 # Tabs sharing the files, a tab out of sight; the browser's storage missing, full or cleared.
 add_test(NAME web_tabs COMMAND ${KELVOX_NODE} ${PROJECT_SOURCE_DIR}/tests/web/tabs_test.js)
 add_test(NAME web_storage COMMAND ${KELVOX_NODE} ${PROJECT_SOURCE_DIR}/tests/web/storage_test.js)
-set_tests_properties(web_page web_touch web_app web_tabs web_storage PROPERTIES
+# Recordings made in the page replay in the simulator, and the simulator's in the page.
+add_test(NAME web_recording COMMAND ${KELVOX_NODE} ${PROJECT_SOURCE_DIR}/tests/web/recording_test.js)
+set(KELVOX_RECORDING_TEST_TOOLS "KELVOX_SIM=set:$<TARGET_FILE:kelvox-sim>")
+if(TARGET kelvox-hall)
+  list(APPEND KELVOX_RECORDING_TEST_TOOLS "KELVOX_HALL=set:$<TARGET_FILE:kelvox-hall>")
+endif()
+set_tests_properties(web_recording PROPERTIES ENVIRONMENT_MODIFICATION "${KELVOX_RECORDING_TEST_TOOLS}")
+set_tests_properties(web_page web_touch web_app web_tabs web_storage web_recording PROPERTIES
   TIMEOUT 300
   LABELS web
   ENVIRONMENT "NODE_PATH=${KELVOX_WEB_TEST_DIR}/node_modules;KELVOX_SITE_DIR=${KELVOX_WEB_SITE_DIR};KELVOX_CHROMIUM=${KELVOX_CHROMIUM};KELVOX_SHOTS_DIR=${KELVOX_WEB_TEST_DIR}/shots")

@@ -11,8 +11,12 @@ endif()
 file(GLOB KELVOX_WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp src/page_watch/*.cpp)
 add_executable(kelvox ${KELVOX_WEB_SOURCES})
 target_link_libraries(kelvox PRIVATE kelvox_game kelvox_warnings)
+# The page's recordings name the version they were made by.
+target_compile_definitions(kelvox PRIVATE KELVOX_VERSION="${PROJECT_VERSION}")
 set(KELVOX_WEB_EXPORTS _main _malloc _web_key_down _web_key_up _web_focus_lost _web_take_picture
-    _web_text_screen _web_text_attribute _web_joystick _web_watch_games _web_game_state)
+    _web_text_screen _web_text_attribute _web_joystick _web_watch_games _web_game_state
+    _web_replay_load _web_replay_error _web_replay_stop _web_now_ms _web_watch_game_ends
+    _web_game_ended _web_recording_end _web_recording_ended)
 list(JOIN KELVOX_WEB_EXPORTS "," KELVOX_WEB_EXPORT_LIST)
 target_link_options(kelvox PRIVATE
   # The program keeps its blocking waits; each one lets the page run.
@@ -23,8 +27,8 @@ target_link_options(kelvox PRIVATE
 set_target_properties(kelvox PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${KELVOX_WEB_SITE_DIR})
 
 set(KELVOX_SITE_FILES)
-foreach(page_file index.html kelvox_store.js kelvox_page.js kelvox_touch.js speaker_worklet.js icon.svg
-                  manifest.webmanifest)
+foreach(page_file index.html kelvox_store.js kelvox_page.js kelvox_touch.js kelvox_recording.js
+                  speaker_worklet.js icon.svg manifest.webmanifest)
   set(source ${PROJECT_SOURCE_DIR}/src/platform/web/page/${page_file})
   add_custom_command(OUTPUT ${KELVOX_WEB_SITE_DIR}/${page_file}
                      COMMAND ${CMAKE_COMMAND} -E copy ${source} ${KELVOX_WEB_SITE_DIR}/${page_file}

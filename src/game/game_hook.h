@@ -1,5 +1,5 @@
 // The one place where the simulator or the page may watch a game: a count kept always, and a
-// hook that nothing attaches in the real program.
+// hook that the simulator and the page (the links to a game's recording) attach.
 #pragma once
 
 enum class GameEvent {

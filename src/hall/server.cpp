@@ -42,6 +42,8 @@ std::string text(const nlohmann::json& json) {
 
 void answer(httplib::Response& res, int status, const nlohmann::json& json) {
     res.status = status;
+    // A game's page on another site (one naming this Hall) reads the answers to what it sends.
+    res.set_header("Access-Control-Allow-Origin", "*");
     res.set_content(text(json), "application/json; charset=utf-8");
 }
 

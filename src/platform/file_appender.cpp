@@ -63,13 +63,15 @@ FileAppender::~FileAppender() {
     if (fd_ < 0) {
         return;
     }
-    {
-        const std::lock_guard lock(mutex_);
-        stopping_ = true;
-        close_deadline_ = std::chrono::steady_clock::now() + APPENDER_CLOSE_LIMIT;
+    if (writer_.joinable()) {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+            close_deadline_ = std::chrono::steady_clock::now() + APPENDER_CLOSE_LIMIT;
+        }
+        wake_.notify_one();
+        writer_.join();
     }
-    wake_.notify_one();
-    writer_.join();
     if (regular_ && !failed_ && ::fsync(fd_) != 0) {
         fail(std::strerror(errno));
     }
@@ -113,11 +115,19 @@ bool FileAppender::open(const std::string& path, std::span<const std::string> ke
     // A reader that goes away makes a write fail with EPIPE instead of ending the game.
     std::signal(SIGPIPE, SIG_IGN);
     fd_ = fd;
+#ifndef __EMSCRIPTEN__
     writer_ = std::thread([this] { write_loop(); });
+#endif
     return true;
 }
 
 void FileAppender::append(const std::string& text) {
+#ifdef __EMSCRIPTEN__
+    // The page has no threads, and its files are in memory: writing never waits for a disk.
+    if (!failed_) {
+        write_all(text);
+    }
+#else
     {
         const std::lock_guard lock(mutex_);
         if (failed_) {
@@ -133,6 +143,7 @@ void FileAppender::append(const std::string& text) {
         pending_ += text;
     }
     wake_.notify_one();
+#endif
 }
 
 void FileAppender::fail(const std::string& why) {

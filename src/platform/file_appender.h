@@ -1,7 +1,8 @@
 // Text appended to a file or a FIFO by a thread of its own, each piece written as soon as that
 // thread has it: the caller never waits for the destination, and a crash after the write leaves
 // it. Every write's result is checked; the first failure is told once (standard error and the
-// window's notice) and ends the appending, while the caller goes on.
+// window's notice) and ends the appending, while the caller goes on. The page has no threads:
+// there each piece is written at once, to a file in memory.
 #pragma once
 
 #include <chrono>

@@ -15,12 +15,18 @@ const MIME = {
 
 class Failure extends Error {}
 
-// Counts the requests it has answered in server.requests.
-function serve(dir) {
+// Counts the requests it has answered in server.requests; extra maps names to bodies served
+// beside the site's files.
+function serve(dir, extra = {}) {
   const root = path.resolve(dir);
   const server = http.createServer((request, response) => {
     server.requests++;
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).slice(1) || 'index.html';
+    if (Object.prototype.hasOwnProperty.call(extra, name)) {
+      response.writeHead(200, { 'Content-Type': 'text/plain' });
+      response.end(extra[name]);
+      return;
+    }
     const file = path.join(root, path.normalize(name));
     if (!file.startsWith(root) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       response.writeHead(404);
@@ -34,13 +40,13 @@ function serve(dir) {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
-// The site at base, and a browser with a fresh profile and the given window; close() ends both,
+// The site at base (with extraFiles, name to body, beside it), and a browser with a fresh profile and the given window; close() ends both,
 // requests() counts what the site has been asked for.
-async function openSite(siteDir, { viewport = { width: 1024, height: 768 }, extraArgs = [] } = {}) {
+async function openSite(siteDir, { viewport = { width: 1024, height: 768 }, extraArgs = [], extraFiles = {} } = {}) {
   if (!siteDir || !fs.existsSync(path.join(siteDir, 'index.html'))) {
     throw new Failure('no site in ' + siteDir);
   }
-  const server = await serve(siteDir);
+  const server = await serve(siteDir, extraFiles);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kelvox-chromium-'));
   // No network: nothing in the background, no updates, no sync.
   const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
@@ -100,6 +106,9 @@ function menuRows(page, text) {
   }, text, HIGHLIGHT_BACKGROUND);
 }
 
+// A file the page asks for that a site may lack: hall.json, where a site names its Hall.
+const optionalFile = (url) => /\/hall\.json$/.test(url || '');
+
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // A table of forty entries "Old00".."Old39" with a score of 5 each: any game beats them.
@@ -155,5 +164,6 @@ async function playGame(page, { ticks = 10, endIt = true } = {}) {
 }
 
 module.exports = {
-  Failure, openSite, until, pause, menuRows, lowTable, screenText, endTitle, chooseLine, playGame,
+  Failure, openSite, until, pause, menuRows, optionalFile, lowTable, screenText, endTitle, chooseLine,
+  playGame,
 };

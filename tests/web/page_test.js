@@ -12,7 +12,7 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { Failure, openSite, until, pause, menuRows, lowTable, endTitle } = require('./browser');
+const { Failure, openSite, until, pause, menuRows, optionalFile, lowTable, endTitle } = require('./browser');
 
 const SITE_DIR = process.env.KELVOX_SITE_DIR;
 // Screenshots for a person to look at, beside the test's tools in the build folder.
@@ -31,13 +31,18 @@ async function run() {
     const page = await site.browser.newPage();
     page.on('pageerror', (error) => problems.push('page error: ' + error.message));
     page.on('console', (message) => {
-      if (message.type() === 'error' || message.type() === 'warn') {
+      if ((message.type() === 'error' || message.type() === 'warn') &&
+          !optionalFile(message.location().url)) {
         problems.push('console ' + message.type() + ': ' + message.text());
       }
     });
-    page.on('requestfailed', (request) => problems.push('request failed: ' + request.url()));
+    page.on('requestfailed', (request) => {
+      if (!optionalFile(request.url())) {
+        problems.push('request failed: ' + request.url());
+      }
+    });
     page.on('response', (response) => {
-      if (response.status() >= 400) {
+      if (response.status() >= 400 && !optionalFile(response.url())) {
         problems.push('HTTP ' + response.status() + ': ' + response.url());
       }
     });

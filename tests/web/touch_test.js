@@ -13,7 +13,7 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { Failure, openSite, until, pause, menuRows, lowTable } = require('./browser');
+const { Failure, openSite, until, pause, menuRows, optionalFile, lowTable } = require('./browser');
 
 const SITE_DIR = process.env.KELVOX_SITE_DIR;
 const SHOTS_DIR = process.env.KELVOX_SHOTS_DIR || path.join(os.tmpdir(), 'kelvox-page-shots');
@@ -168,7 +168,8 @@ async function run() {
     const page = await site.browser.newPage();
     page.on('pageerror', (error) => problems.push('page error: ' + error.message));
     page.on('console', (message) => {
-      if (message.type() === 'error' || message.type() === 'warn') {
+      if ((message.type() === 'error' || message.type() === 'warn') &&
+          !optionalFile(message.location().url)) {
         problems.push('console ' + message.type() + ': ' + message.text());
       }
     });

@@ -1,6 +1,7 @@
 // kelvox on a web page: the program runs on the page's thread and sleeps through its waits; the
 // page's script hands in its events through the functions below.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/process.h"
 #include "platform/textscreen.h"
 #include "platform/web/page.h"
+#include "platform/web/page_recording.h"
 #include "platform/web/page_store.h"
 #include "platform/web/web_backend.h"
 #include "platform/web/web_keyboard.h"
@@ -96,17 +98,26 @@ int web_text_attribute(int col, int row) {
 } // extern "C"
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> words(argv + 1, argv + argc);
+    const std::vector<std::string> words = web::session_words({argv + 1, argv + argc});
     web::WebBackend backend;
     web::PageStore store;
-    pc::install_disk_store(&store);
+    // A replay's files are its own, in memory: the player's stored ones stay out of it.
+    if (web::replay_source() == nullptr) {
+        pc::install_disk_store(&store);
+    }
     pc::PcKeyboardSink into_pc;
     pc::HostKeyboard keys(into_pc, nullptr);
     keys.send_shift_state();
     running_backend = &backend;
-    keyboard = &keys;
+    // A replay takes no key of the player's: the page ends it by web_replay_stop.
+    backend.take_input_from(web::replay_source());
+    keyboard = web::replay_source() ? nullptr : &keys;
+    if (!web::start_recording(words)) {
+        std::fprintf(stderr, "kelvox: cannot write %s\n", web::RECORDING_PATH);
+    }
     pc::install_backend(&backend);
     const int status = kelvox_main(words);
+    web::stop_recording();
     pc::install_backend(nullptr);
     keyboard = nullptr;
     running_backend = nullptr;

@@ -5,6 +5,7 @@
 namespace {
 
 // The page's script (kelvox_page.js) defines each Module.kelvox* function these call.
+EM_JS(double, js_now_ms, (), { return Module.kelvoxNow(); });
 EM_ASYNC_JS(int, js_sleep_ms, (double ms), { return await Module.kelvoxSleep(ms); });
 EM_JS(void, js_picture_changed, (), { Module.kelvoxPictureChanged(); });
 EM_JS(int, js_audio_rate_hz, (), { return Module.kelvoxAudioRate(); });
@@ -30,7 +31,7 @@ constexpr double NS_PER_MS = 1e6;
 namespace web::page {
 
 std::int64_t now_ns() {
-    return std::int64_t(emscripten_get_now() * NS_PER_MS);
+    return std::int64_t(js_now_ms() * NS_PER_MS);
 }
 
 bool sleep_ns(std::int64_t duration_ns) {

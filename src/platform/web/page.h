@@ -8,7 +8,8 @@
 
 namespace web::page {
 
-// The page's monotonic clock, in nanoseconds.
+// The program's monotonic clock, in nanoseconds: the page's, or a replay's, which its bar runs
+// faster or holds.
 std::int64_t now_ns();
 // Lets the browser run for about duration_ns (its timers round up to a few milliseconds); ends
 // early, and returns true, when a key or a gamepad brings input for the program.

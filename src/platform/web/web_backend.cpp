@@ -44,7 +44,7 @@ bool WebBackend::has_adapter(pc::Adapter) {
 
 // What the page has for the program and wants from it: gamepad, picture and sound.
 void WebBackend::look_around(std::int64_t now) {
-    if (now >= next_gamepad_look_) {
+    if (replay_ == nullptr && now >= next_gamepad_look_) {
         next_gamepad_look_ = now + GAMEPAD_LOOK_NS;
         pc::JoystickState stick;
         const bool connected = page::read_gamepad(stick);
@@ -124,6 +124,9 @@ std::int64_t WebBackend::meet_page() {
 // far less: polls let the page run only once the program is pc::RUN_AHEAD_NS ahead of it, or on
 // the text screen where something new shows.
 void WebBackend::poll_input() {
+    if (replay_ != nullptr) {
+        replay_->drain_into_pc();
+    }
     const pc::Nanoseconds now = pc::now_ns();
     if (may_run_ahead(now)) {
         return;

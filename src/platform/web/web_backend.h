@@ -7,6 +7,7 @@
 
 #include "platform/backend.h"
 #include "platform/display.h"
+#include "platform/input_source.h"
 #include "platform/real_time.h"
 #include "platform/software_scaler.h"
 #include "platform/web/speaker_stream.h"
@@ -21,6 +22,9 @@ class WebBackend : public pc::Backend {
     void wait_until(pc::Nanoseconds deadline) override;
     void poll_input() override;
     void speaker_event(const pc::SpeakerEvent& event) override;
+
+    // A replay's input, delivered at every look instead of the page's gamepad; nullptr for none.
+    void take_input_from(pc::InputSource* source) { replay_ = source; }
 
     // The page's animation frame: the screen drawn as the window draws it into a canvas of
     // canvas_w x canvas_h RGBA pixels (canvas()), and the canvas rows that changed since the last
@@ -49,6 +53,7 @@ class WebBackend : public pc::Backend {
     pc::SoftwareScaler scaler_;
     std::vector<std::uint32_t> canvas_;
 
+    pc::InputSource* replay_ = nullptr;
     std::int64_t next_gamepad_look_ = 0;
     bool gamepad_connected_ = false;
     std::int64_t next_speaker_pump_ = 0;

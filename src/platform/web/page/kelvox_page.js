@@ -21,6 +21,10 @@
   const AUDIO_IDLE_MS = 150;
   // A gamepad's stick further out than this, or a button down, hides the touch controls.
   const GAMEPAD_USED = 0.5;
+  // A held replay's program looks at its clock this often.
+  const HELD_SLEEP_MS = 100;
+  // The recordings and the replay (kelvox_recording.js): a replay's files are in memory only.
+  const recording = window.kelvoxRecording;
 
   const address = location.search.slice(1).split('&').filter((w) => w !== '');
   const words = address.map(decodeURIComponent);
@@ -28,7 +32,7 @@
   const testing = words.includes('test');
   // ?run-hidden: the program goes on while the page is out of sight.
   const runHidden = words.includes('run-hidden');
-  const programWords = words.filter((w) => w !== 'test' && w !== 'run-hidden');
+  const programWords = words.filter((w) => w !== 'test' && w !== 'run-hidden' && !recording.pageWord(w));
 
   const canvas = document.getElementById('screen');
   const notice = document.getElementById('notice');
@@ -46,6 +50,9 @@
   let gamepadUsed = false; // a button down or the stick pushed at the last look
   let samplesSent = 0;
   let persistAsked = false;
+  let replayBytes = null; // the recording to replay, once loaded
+  // The program's clock and its rate against the page's: a replay's bar changes both.
+  let clock = { now: () => performance.now(), rate: () => 1 };
   const timing = { ready: null, started: null, firstPicture: null, lastPicture: null, pictures: 0 };
 
   function tell(text) {
@@ -79,19 +86,28 @@
   function loadFiles() {
     const FS = Module.FS;
     Module.addRunDependency('kelvox-files');
+    const replay = recording.replayBytes();
     const shapes = Promise.all(SHAPE_FILES.map((name) => fetch(name).then((response) => {
       if (!response.ok) {
         throw new Error(name + ': ' + response.status);
       }
       return response.arrayBuffer();
     })));
-    const saved = window.kelvoxStore.load(FS, SAVE_DIR, { show: tellFiles, firstKept: askToKeepFiles });
-    Promise.all([shapes, saved]).then(([buffers]) => {
+    // A replay runs on its own starting files in memory: the stored ones are never opened.
+    if (replay) {
+      FS.mkdir(SAVE_DIR);
+    }
+    const saved = replay ||
+      window.kelvoxStore.load(FS, SAVE_DIR, { show: tellFiles, firstKept: askToKeepFiles });
+    Promise.all([shapes, saved]).then(([buffers, replayed]) => {
       SHAPE_FILES.forEach((name, i) => FS.writeFile(SAVE_DIR + '/' + name, new Uint8Array(buffers[i])));
       FS.chdir(SAVE_DIR);
+      if (replay) {
+        replayBytes = replayed;
+      }
       Module.removeRunDependency('kelvox-files');
     }).catch((error) => {
-      tell('The game\'s files could not be loaded.');
+      tell(error.notice || 'The game\'s files could not be loaded.');
       console.error(error);
     });
   }
@@ -268,6 +284,14 @@
     if (testing) {
       Module._web_watch_games();
     }
+    if (replayBytes) {
+      if (recording.startReplay(replayBytes)) {
+        start();
+      } else {
+        phase = 'failed';
+      }
+      return;
+    }
     tell(window.kelvoxPage.invite + ' to play');
   }
 
@@ -275,8 +299,12 @@
     phase = 'starting';
     tell('');
     timing.started = performance.now();
-    startAudio().then(() => {
+    // A replay is silent: its clock need not keep to the audio output's.
+    (replayBytes ? Promise.resolve() : startAudio()).then(() => {
       phase = 'running';
+      if (!replayBytes) {
+        recording.watchGames();
+      }
       Module.callMain(programWords);
     });
   }
@@ -326,6 +354,9 @@
   }
 
   window.addEventListener('keydown', (event) => {
+    if (recording.takesKey(event)) {
+      return;
+    }
     if (phase !== 'running') {
       if (phase === 'ready' || phase === 'ended') {
         event.preventDefault();
@@ -345,7 +376,7 @@
   });
 
   window.addEventListener('keyup', (event) => {
-    if (phase === 'running') {
+    if (phase === 'running' && !recording.takesKey(event)) {
       keyUp(event.code);
       event.preventDefault();
     }
@@ -420,9 +451,12 @@
     printErr: (text) => console.error(text),
     preRun: [loadFiles],
     onRuntimeInitialized: ready,
+    kelvoxNow: () => clock.now(),
     // Resolves with 1 when input ended the sleep early.
     kelvoxSleep: (ms) => new Promise((resolve) => {
-      const timer = setTimeout(() => done(0), ms);
+      // Out of sight the program looks in the page's own time, whatever a replay's speed.
+      const rate = away() ? 1 : clock.rate();
+      const timer = setTimeout(() => done(0), rate > 0 ? ms / rate : HELD_SLEEP_MS);
       function done(early) {
         clearTimeout(timer);
         wakeProgram = null;
@@ -443,9 +477,10 @@
     kelvoxAway: () => (away() ? 1 : 0),
     kelvoxStoreFetchLocked: (path) => window.kelvoxStore.fetchLocked(path),
     kelvoxStoreKeepUnlock: (path, changed) => window.kelvoxStore.keepUnlock(path, changed),
-    kelvoxProgramEnded: () => {
+    kelvoxProgramEnded: (status) => {
       phase = 'ended';
-      tell('Kelvox has ended. ' + window.kelvoxPage.invite + ' to play again.');
+      tell(recording.endedNotice(status) ||
+        'Kelvox has ended. ' + window.kelvoxPage.invite + ' to play again.');
     },
   };
 
@@ -458,6 +493,8 @@
     layoutChanged: present,
     invite: 'Click or press a key', // what starts the program, as the notice says it
     onOtherInput: null, // set by the controls: a gamepad's button or stick was pushed
+    tell,
+    setClock: (replayClock) => { clock = replayClock; },
   };
 
   if (testing) {
