@@ -7,7 +7,9 @@
 // front; with ?run-hidden it keeps running behind.
 'use strict';
 
-const { Failure, openSite, until, pause, lowTable, screenText, endTitle, chooseLine, playGame } = require('./browser');
+const {
+  Failure, openSite, until, pause, optionalFile, lowTable, screenText, endTitle, chooseLine, playGame,
+} = require('./browser');
 
 const SITE_DIR = process.env.KELVOX_SITE_DIR;
 const TABLE_FILE = 'kelvox.t40';
@@ -35,7 +37,7 @@ async function openTab(site, words, problems, prepare) {
   }
   page.on('pageerror', (error) => problems.push('page error: ' + error.message));
   page.on('console', (message) => {
-    if (message.type() === 'error') {
+    if (message.type() === 'error' && !optionalFile(message.location().url)) {
       problems.push('console error: ' + message.text());
     }
   });
