@@ -11,7 +11,7 @@ const { spawn, spawnSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { Failure, openSite, until, pause, menuRows, optionalFile } = require('./browser');
+const { Failure, openSite, until, pause, optionalFile, endTitle, chooseLine } = require('./browser');
 
 const SITE_DIR = process.env.KELVOX_SITE_DIR;
 const SIM = process.env.KELVOX_SIM;
@@ -86,28 +86,10 @@ function startHall(dir) {
   });
 }
 
-async function endTitle(page) {
-  await until('the menu shows', async () => {
-    await page.keyboard.press('Space');
-    return hook(page, () => window.kelvoxTest.text().includes('Exit The Program'));
-  }, 40000, 500);
-}
-
-async function toLine(page, line) {
-  for (;;) {
-    const rows = await menuRows(page, line);
-    if (rows.highlighted === rows.found) {
-      return;
-    }
-    await page.keyboard.press(rows.highlighted < rows.found ? 'ArrowDown' : 'ArrowUp');
-    await until('the highlight moves', async () => (await menuRows(page, line)).highlighted !== rows.highlighted, 5000);
-  }
-}
-const toPlay = (page) => toLine(page, 'Play Kelvox');
-
-// Plays a game steered by the keypad, sampling the worm as it goes; the samples, tick by tick.
-async function playGame(page) {
-  await page.keyboard.press('Enter');
+// From the menu: a game steered by the keypad, sampling the worm as it goes; the samples, tick by
+// tick.
+async function playSampled(page) {
+  await chooseLine(page, 'Play Kelvox');
   await until('the game runs', () => hook(page, () => window.kelvoxTest.game().ticks > 2));
   const samples = [];
   const sample = async () => samples.push(await hook(page, () => window.kelvoxTest.game()));
@@ -154,8 +136,7 @@ async function sendToHall(site, fromHall) {
     await until('the seeded table is saved', () => hook(page, () => !window.kelvoxTest.saving()));
     await page.click('#notice');
     await endTitle(page);
-    await toPlay(page);
-    const played = await playGame(page);
+    const played = await playSampled(page);
     await until('the Hall\'s link shows', () => page.$('#recording-links:not([hidden]) #send-recording'), 5000);
     await page.type('#hall-name', 'Hally');
     await page.click('#send-recording');
@@ -209,8 +190,7 @@ async function run() {
     if (await page.$('#recording-links:not([hidden])')) {
       throw new Failure('the recording\'s links show before any game');
     }
-    await toPlay(page);
-    const played = await playGame(page);
+    const played = await playSampled(page);
     const pageTable = Buffer.from(await hook(page, (name) => window.kelvoxTest.readFile(name), TABLE_FILE));
     if (!pageTable.toString('latin1').includes('Rec')) {
       throw new Failure('the page\'s table holds no entry of the game');
@@ -245,8 +225,7 @@ async function run() {
     }
 
     step('once the program has ended, the download is the whole recording, with no close added');
-    await toLine(page, 'Exit The Program');
-    await page.keyboard.press('Enter');
+    await chooseLine(page, 'Exit The Program');
     // The closing screen waits for a key.
     await until('the program ends', async () => {
       if (await hook(page, () => window.kelvoxTest.phase() === 'ended')) {
