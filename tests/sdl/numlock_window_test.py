@@ -104,7 +104,7 @@ def main():
             shutil.copy(os.path.join(data_dir, name), folder)
         server, display = xvfb.start("1024x768x24")
         window = Window(display, folder)
-        env = dict(window.env, SDL_AUDIODRIVER="dummy")
+        env = dict(window.env, SDL_AUDIODRIVER="dummy", XDG_CONFIG_HOME=folder)
         program = subprocess.Popen([kelvox, "EGA"], cwd=folder, env=env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         try:

@@ -115,7 +115,7 @@ def run(name, end_it, extra_env, results):
             shutil.copy(os.path.join(DATA_DIR, shape), folder)
         with open(os.path.join(folder, "kelvox.t40"), "w") as f:
             f.write(entry_table("Old"))
-        env = dict(os.environ, DISPLAY=display, **extra_env)
+        env = dict(os.environ, DISPLAY=display, XDG_CONFIG_HOME=folder, **extra_env)
         env.pop("SDL_VIDEODRIVER", None)
         program = subprocess.Popen([KELVOX], cwd=folder, env=env, stdout=subprocess.PIPE,
                                    stderr=subprocess.PIPE, text=True)

@@ -28,7 +28,8 @@ def shots(kelvox, data_dir, display, path):
     with tempfile.TemporaryDirectory() as folder:
         for name in ("kelvox.ega", "kelvox.cga"):
             shutil.copy(os.path.join(data_dir, name), folder)
-        env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy", KELVOX_PRESENT=path)
+        env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy", KELVOX_PRESENT=path,
+                   XDG_CONFIG_HOME=folder)
         program = subprocess.Popen([kelvox], cwd=folder, env=env, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
         screen = Screen(display)

@@ -42,7 +42,7 @@ class Session:
         # Under AddressSanitizer: the host's X and D-Bus libraries leave allocations at the exit
         # that are none of ours (the smoke run on SDL's dummy drivers checks kelvox for leaks).
         env = dict(os.environ, DISPLAY=self.display, SDL_AUDIODRIVER="dummy",
-                   ASAN_OPTIONS="detect_leaks=0")
+                   ASAN_OPTIONS="detect_leaks=0", XDG_CONFIG_HOME=self.folder)
         self.program = subprocess.Popen([self.kelvox] + args, cwd=self.folder, env=env,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         window = self.xdotool("search", "--sync", "--onlyvisible", "--name", "Kelvox").split()[0]

@@ -39,7 +39,12 @@ def find_window(display):
 
 
 def start(display, data_home, folder):
-    env = dict(os.environ, DISPLAY=display, XDG_DATA_HOME=data_home, SDL_AUDIODRIVER="dummy")
+    # Both windows play on while the other has the focus.
+    config = os.path.join(folder, "kelvox.cfg")
+    with open(config, "w") as f:
+        f.write("pause_when_away = no\n")
+    env = dict(os.environ, DISPLAY=display, XDG_DATA_HOME=data_home, SDL_AUDIODRIVER="dummy",
+               KELVOX_CONFIG=config)
     env.pop("SDL_VIDEODRIVER", None)
     return subprocess.Popen([KELVOX], cwd=folder, env=env, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE, text=True)

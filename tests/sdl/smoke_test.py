@@ -55,7 +55,8 @@ def main():
             shutil.copy(os.path.join(data_dir, name), folder)
         audio_path = os.path.join(folder, "speaker.raw")
         env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="disk",
-                   SDL_DISKAUDIOFILE=audio_path, SDL_VIDEO_DUMMY_SAVE_FRAMES="1")
+                   SDL_DISKAUDIOFILE=audio_path, SDL_VIDEO_DUMMY_SAVE_FRAMES="1",
+                   XDG_CONFIG_HOME=folder)
         program = subprocess.Popen([kelvox], cwd=folder, env=env, stdout=subprocess.PIPE,
                                    stderr=subprocess.PIPE)
         end = time.monotonic() + RUN_SECONDS
