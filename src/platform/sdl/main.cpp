@@ -182,7 +182,8 @@ int main(int argc, char** argv) {
             pc::install_backend(&backend);
             sdl::Gamepad pad(input);
             if (!replay) {
-                pad.start();
+                pad.start(sdl::gamepad_mappings_path(settings.values(), settings.path()),
+                          !settings.values().gamepad_mappings.empty());
             }
             pc::HostKeyboard keys(input, sdl::host_locks);
             SDL_StartTextInput();
