@@ -61,7 +61,7 @@ def other_window(desk):
 
 
 def pause_cases(desk):
-    for pause, wanted_gap in (("yes", AWAY_SECONDS), ("no", 0.0)):
+    for pause in ("yes", "no"):
         game = Game(desk, KELVOX, DATA_DIR, settings="pause_when_away = %s\n" % pause)
         record = os.path.join(game.folder, "session.txt")
         game.args = ["--record", record]
@@ -74,11 +74,13 @@ def pause_cases(desk):
             time.sleep(SETTLE_SECONDS)
             desk.key("Down")
             first = time.monotonic()
+            # openbox may move the focus as soon as the other window maps.
             other, other_id = other_window(desk)
             desk.focus(other_id)
             paused = desk.wait_title(window, "Kelvox (paused)", 2.0)
             time.sleep(AWAY_SECONDS)
             desk.focus(window)
+            away_at_most = time.monotonic() - first
             back = desk.wait_title(window, "Kelvox", 2.0)
             desk.key("Up")
             host_gap = time.monotonic() - first
@@ -91,9 +93,12 @@ def pause_cases(desk):
                 lost = host_gap - emulated_gap
                 print("pause_when_away = %s: host %.2f s between the keys, emulated %.2f s"
                       % (pause, host_gap, emulated_gap))
-                check(abs(lost - wanted_gap) < 0.6,
-                      "pause %s: %.2f s of host time missing from the emulated clock, wanted %.1f"
-                      % (pause, lost, wanted_gap))
+                # Away: at least the sleep, at most from the other window's start to the focus
+                # back; a loaded machine stretches the window manager's steps in between.
+                low, high = (AWAY_SECONDS, away_at_most) if pause == "yes" else (0.0, 0.0)
+                check(low - 0.6 < lost < high + 0.6,
+                      "pause %s: %.2f s of host time missing from the emulated clock, wanted "
+                      "%.1f to %.1f" % (pause, lost, low, high))
             check(paused == (pause == "yes"), "pause %s: title while away" % pause)
             check(back, "pause %s: the title after coming back" % pause)
         finally:

@@ -17,6 +17,8 @@ SHAPE_FILES = ("kelvox.ega", "kelvox.cga")
 # Bounds for a busy machine; each wait ends as soon as what it waits for shows.
 WINDOW_SECONDS = 30
 END_SECONDS = 10
+# The window's title, with what it may tell after it: " (paused)", ": " and a note or a failure.
+TITLE = r"^Kelvox( \(paused\))?(: .*)?$"
 
 
 def copy_shapes(data_dir, folder):
@@ -60,8 +62,7 @@ class Game:
         within seconds or the program ended first."""
         end = time.monotonic() + seconds
         while time.monotonic() < end and self.process.poll() is None:
-            found = self.xdotool("search", "--onlyvisible", "--name", "^Kelvox$",
-                                 check=False).split()
+            found = self.xdotool("search", "--onlyvisible", "--name", TITLE, check=False).split()
             if found:
                 if focus:
                     self.xdotool("windowfocus", "--sync", found[0], check=False)
