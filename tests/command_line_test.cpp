@@ -99,7 +99,7 @@ TEST(CommandLineTables, UsageGroupsTheWordsOfOneFlagAndTheBackendsOptions) {
         {{"CGA", "-q"},
          true,
          "kelvox: unknown option -q\n"
-         "usage: kelvox [--record FILE | --replay FILE] [EGA | CGA] [QUIET]\n" +
+         "usage: kelvox [--record FILE | --replay FILE] [--config FILE] [EGA | CGA] [QUIET]\n" +
              answered},
         {{"--record", "x"},
          false,
@@ -130,7 +130,9 @@ TEST(CommandLineTables, HelpPutsEachEntryBesideOrUnderItsName) {
              "\n  --version   show the version and end\n",
              "\n  --replay FILE\n"
              "              show the recording FILE in the window (Esc ends it); kelvox-sim\n"
-             "              --script FILE -- WORDS replays it without a window\n\nKeys:\n",
+             "              --script FILE -- WORDS replays it without a window\n"
+             "  --config FILE\n"
+             "              keep the window's settings in FILE instead of kelvox.cfg\n\nKeys:\n",
              "1 without a display or adapter, 2 for a\nusage error, 3 without a shape file.\n",
          }) {
         EXPECT_NE(help.find(entry), std::string::npos) << entry;

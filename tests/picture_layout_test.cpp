@@ -33,7 +33,9 @@ TEST(PictureLayout, FourByThreeCentredAndWholeMultiplesWhereNearlyAsLarge) {
     }
 }
 
-TEST(PictureLayout, FirstWindowIsAWholeMultipleWithinTheDesktop) {
+TEST(PictureLayout, FirstWindowIsTheLargestWholeMultipleWithinTheUsableArea) {
+    EXPECT_EQ(pc::first_window_size(1280, 990).w, 1280);
+    EXPECT_EQ(pc::first_window_size(1366, 740).w, 640);
     EXPECT_EQ(pc::first_window_size(1920, 1080).w, 1280);
     EXPECT_EQ(pc::first_window_size(1920, 1080).h, 960);
     EXPECT_EQ(pc::first_window_size(3840, 2160).w, 2560);

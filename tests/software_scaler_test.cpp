@@ -242,4 +242,14 @@ TEST(SoftwareScaler, NewSizesAndForgettingRedrawTheWholeWindow) {
     }
 }
 
+TEST(SoftwareScaler, NearestTapsTakeTheFramePixelUnderEachCentre) {
+    // 933 picture pixels from 640: pixel i's centre lies in frame pixel (i + 0.5) * 640 / 933.
+    const std::vector<pc::Tap> taps = pc::nearest_taps(pc::axis_taps(933, 640));
+    ASSERT_EQ(taps.size(), 933u);
+    for (int i = 0; i < 933; ++i) {
+        EXPECT_EQ(taps[std::size_t(i)].near, int((i + 0.5) * 640 / 933)) << i;
+        EXPECT_EQ(taps[std::size_t(i)].far_weight, 0) << i;
+    }
+}
+
 } // namespace

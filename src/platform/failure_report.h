@@ -6,8 +6,12 @@
 
 namespace pc {
 
-// Writes "kelvox: ", the line and a line end.
+// Writes "kelvox: ", the line and a line end; once failures_to_window was called, the line also
+// becomes the window's notice, as report_failure_in_window makes it.
 void report_failure(const std::string& line);
+// For a window whose standard error goes to no terminal (started from a desktop): from now on
+// every failure shows in the window too. Before the program starts.
+void failures_to_window();
 // The same, for a failure that lasts the whole run and that a player who started us from no
 // terminal must see too: it becomes the window's notice (its title), until the next one.
 void report_failure_in_window(const std::string& line);

@@ -10,8 +10,6 @@ constexpr int MONITOR_H = 480;
 // A whole multiple of 640x480 is taken when it is at least this share, in percent, of the
 // largest 4:3 picture: sharper, and only a little smaller.
 constexpr int WHOLE_MULTIPLE_MIN_PERCENT = 85;
-// Share of the desktop, in percent, that the first window may take.
-constexpr int FIRST_WINDOW_PERCENT = 90;
 
 } // namespace
 
@@ -31,9 +29,8 @@ Rect monitor_size() {
     return {0, 0, MONITOR_W, MONITOR_H};
 }
 
-Rect first_window_size(int desktop_w, int desktop_h) {
-    const int scale = std::max(1, std::min(desktop_w * FIRST_WINDOW_PERCENT / 100 / MONITOR_W,
-                                           desktop_h * FIRST_WINDOW_PERCENT / 100 / MONITOR_H));
+Rect first_window_size(int usable_w, int usable_h) {
+    const int scale = std::max(1, std::min(usable_w / MONITOR_W, usable_h / MONITOR_H));
     return {0, 0, scale * MONITOR_W, scale * MONITOR_H};
 }
 

@@ -14,8 +14,9 @@ struct Rect {
 // and is nearly as large; centred, the rest black.
 Rect picture_rect(int window_w, int window_h);
 
-// A first window of a whole multiple of 640x480 that takes a good part of the desktop.
-Rect first_window_size(int desktop_w, int desktop_h);
+// A first window: the largest whole multiple of 640x480 within the screen's usable area (the
+// desktop less its panels), at least 640x480.
+Rect first_window_size(int usable_w, int usable_h);
 
 // The smallest window, and a screenshot's picture: the monitor's 640x480.
 Rect monitor_size();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace pc {
 namespace {
@@ -66,15 +67,39 @@ std::vector<Tap> axis_taps(int picture_size, int frame_size) {
     return taps;
 }
 
+std::vector<Tap> nearest_taps(std::vector<Tap> taps) {
+    for (Tap& tap : taps) {
+        tap.near = tap.far_weight >= WEIGHT_ONE / 2 ? tap.far : tap.near;
+        tap.far = tap.near;
+        tap.far_weight = 0;
+    }
+    return taps;
+}
+
 void SoftwareScaler::forget() {
     drawn_.width = 0;
+}
+
+void SoftwareScaler::place(Placement placement) {
+    placement_ = std::move(placement);
+    window_w_ = 0;
+    forget();
 }
 
 void SoftwareScaler::lay_out(const pc::IndexedFrame& frame, int window_w, int window_h) {
     window_w_ = window_w;
     window_h_ = window_h;
     picture_ = pc::picture_rect(window_w, window_h);
+    if (placement_.rect) {
+        const pc::Rect placed = placement_.rect(window_w, window_h, frame.width, frame.height);
+        const bool inside = placed.x >= 0 && placed.y >= 0 && placed.x + placed.w <= window_w &&
+                            placed.y + placed.h <= window_h;
+        picture_ = inside ? placed : picture_;
+    }
     columns_ = axis_taps(picture_.w, frame.width);
+    if (!placement_.blend) {
+        columns_ = nearest_taps(std::move(columns_));
+    }
     whole_columns_ = picture_.w % frame.width == 0 ? picture_.w / frame.width : 0;
     near_colours_.assign(columns_.size(), BLACK);
     far_colours_.assign(columns_.size(), BLACK);
@@ -83,7 +108,8 @@ void SoftwareScaler::lay_out(const pc::IndexedFrame& frame, int window_w, int wi
         column_byte_weights_.insert(column_byte_weights_.end(), sizeof(std::uint32_t),
                                     std::uint8_t(tap.far_weight));
     }
-    rows_ = axis_taps(picture_.h, frame.height);
+    rows_ = placement_.blend ? axis_taps(picture_.h, frame.height)
+                             : nearest_taps(axis_taps(picture_.h, frame.height));
     coloured_rows_.assign(std::size_t(picture_.w) * std::size_t(frame.height), BLACK);
     row_colours_.assign(std::size_t(frame.height), 0);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/display.h"
@@ -28,6 +29,16 @@ struct Tap {
 // by whole_scale first, then blended linearly from pixel centres, edges clamped.
 std::vector<Tap> axis_taps(int picture_size, int frame_size);
 
+// The same sampling taking each picture pixel from the frame pixel nearest its centre.
+std::vector<Tap> nearest_taps(std::vector<Tap> taps);
+
+// Where the picture goes: its rectangle for a window and a frame (window_w, window_h, frame_w,
+// frame_h), within the window; and whether the last step blends or takes the nearest pixels.
+struct Placement {
+    std::function<pc::Rect(int, int, int, int)> rect;
+    bool blend = true;
+};
+
 // Window rows [first, first + count).
 struct RowSpan {
     int first = 0;
@@ -48,6 +59,9 @@ class SoftwareScaler {
                                      int pitch_pixels, int window_w, int window_h);
     // The window's pixels were lost: the next draw writes them all.
     void forget();
+    // From the next draw on, the picture goes where placement puts it (at first as
+    // pc::picture_rect does, blended); that draw writes every pixel.
+    void place(Placement placement);
 
   private:
     void lay_out(const pc::IndexedFrame& frame, int window_w, int window_h);
@@ -55,6 +69,7 @@ class SoftwareScaler {
     void colour_row(const pc::IndexedFrame& frame, int row);
 
     std::uint32_t surround_;
+    Placement placement_;
     int window_w_ = 0;
     int window_h_ = 0;
     pc::Rect picture_;

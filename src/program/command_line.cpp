@@ -77,12 +77,20 @@ void put_help_entry(std::string_view name, std::string_view help) {
 // The backend's options in one pair of brackets, then each group of words in its own.
 std::string usage(std::span<const pc::HostOption> backend_options) {
     std::string text = "usage: kelvox";
-    for (std::size_t i = 0; i < backend_options.size(); ++i) {
-        text += i == 0 ? " [" : " | ";
-        text += with_argument(backend_options[i]);
+    const char* between = " [";
+    for (const pc::HostOption& option : backend_options) {
+        if (!option.apart) {
+            text += between;
+            text += with_argument(option);
+            between = " | ";
+        }
     }
-    if (!backend_options.empty())
+    if (between[1] == '|')
         text += ']';
+    for (const pc::HostOption& option : backend_options) {
+        if (option.apart)
+            text += " [" + with_argument(option) + "]";
+    }
     const CommandWord* previous = nullptr;
     for (const CommandWord& word : COMMAND_WORDS) {
         if (previous == nullptr)
@@ -97,7 +105,7 @@ std::string usage(std::span<const pc::HostOption> backend_options) {
     if (previous != nullptr)
         text += ']';
     text += "\n       kelvox";
-    const char* between = " ";
+    between = " ";
     for (const AnsweredOption& option : answered_options()) {
         text += between;
         text += option.name;

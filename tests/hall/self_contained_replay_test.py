@@ -42,7 +42,8 @@ def main(sim, data_dir, window=None):
         check(folder_bytes(player) == before, "the simulator's replay changed the player's files")
 
         if window:
-            env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+            env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy",
+                       XDG_CONFIG_HOME=os.path.join(recorder.dir, "config"))
             run = subprocess.run([os.path.abspath(window), "--replay", "session.script"],
                                  cwd=player, env=env, capture_output=True, text=True, timeout=200)
             check(run.returncode == 0, "the window's replay: %d %s" % (run.returncode, run.stderr))

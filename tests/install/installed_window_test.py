@@ -99,7 +99,8 @@ def main():
         user_folder = os.path.join(home, ".local", "share", "kelvox")
         kelvox = os.path.join(prefix, program_below_prefix(build_dir))
         with xvfb.Server() as server, \
-                Game(kelvox, empty, server, env={"HOME": home},
+                Game(kelvox, empty, server,
+                     env={"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config")},
                      drop=("SDL_", "XDG_", "WAYLAND")) as game:
             windows_seen = set()
             end = time.monotonic() + 10

@@ -21,7 +21,8 @@ TOLD = "cannot write the recording"
 
 def environment(folder):
     return dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy",
-                XDG_DATA_HOME=os.path.join(folder, "data"))
+                XDG_DATA_HOME=os.path.join(folder, "data"),
+                XDG_CONFIG_HOME=os.path.join(folder, "config"))
 
 
 def refusals(kelvox, folder, failures):

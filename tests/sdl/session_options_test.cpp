@@ -1,4 +1,4 @@
-// kelvox's --record and --replay before the program's own words.
+// kelvox's --record, --replay and --config before the program's own words.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,29 +12,37 @@ struct OptionsCase {
     std::vector<std::string> args;
     std::string record;
     std::string replay;
+    std::string config;
     std::vector<std::string> words;
     std::string error; // empty: accepted
 };
 
-TEST(SessionOptions, RecordOrReplayThenTheWords) {
+TEST(SessionOptions, RecordOrReplayAndConfigThenTheWords) {
     const OptionsCase cases[] = {
-        {{}, "", "", {}, ""},
-        {{"CGA", "QUIET"}, "", "", {"CGA", "QUIET"}, ""},
-        {{"--record", "r.txt", "EGA"}, "r.txt", "", {"EGA"}, ""},
-        {{"--replay", "r.txt"}, "", "r.txt", {}, ""},
+        {{}, "", "", "", {}, ""},
+        {{"CGA", "QUIET"}, "", "", "", {"CGA", "QUIET"}, ""},
+        {{"--record", "r.txt", "EGA"}, "r.txt", "", "", {"EGA"}, ""},
+        {{"--replay", "r.txt"}, "", "r.txt", "", {}, ""},
+        {{"--config", "k.cfg", "--record", "r.txt", "CGA"}, "r.txt", "", "k.cfg", {"CGA"}, ""},
+        {{"--replay", "r.txt", "--config", "k.cfg"}, "", "r.txt", "k.cfg", {}, ""},
+        {{"--config"}, "", "", "", {}, "--config needs a file"},
+        {{"--config", "a", "--config", "b"}, "", "", "", {}, "--config given twice"},
         {{"--replay", "r.txt", "QUIET", "--record", "x"},
          "",
          "r.txt",
+         "",
          {"QUIET", "--record", "x"},
          ""},
-        {{"--record"}, "", "", {}, "--record needs a file"},
-        {{"--record", "a", "--record", "b"}, "", "", {}, "--record given twice"},
+        {{"--record"}, "", "", "", {}, "--record needs a file"},
+        {{"--record", "a", "--record", "b"}, "", "", "", {}, "--record given twice"},
         {{"--record", "a", "--replay", "b"},
+         "",
          "",
          "",
          {},
          "--record and --replay do not go together"},
         {{"--replay", "b", "--record", "a"},
+         "",
          "",
          "",
          {},
@@ -51,6 +59,7 @@ TEST(SessionOptions, RecordOrReplayThenTheWords) {
         if (c.error.empty()) {
             EXPECT_EQ(options.record_path, c.record);
             EXPECT_EQ(options.replay_path, c.replay);
+            EXPECT_EQ(options.config_path, c.config);
             EXPECT_EQ(options.words, c.words);
         }
     }

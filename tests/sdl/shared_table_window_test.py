@@ -39,7 +39,11 @@ def find_window(game):
 
 
 def start(server, data_home, folder):
-    return Game(KELVOX, folder, server, env={"XDG_DATA_HOME": data_home})
+    # Both windows play on while the other has the focus.
+    config = os.path.join(folder, "kelvox.cfg")
+    with open(config, "w") as f:
+        f.write("pause_when_away = no\n")
+    return Game(KELVOX, folder, server, env={"XDG_DATA_HOME": data_home, "KELVOX_CONFIG": config})
 
 
 class Player:

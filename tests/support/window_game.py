@@ -17,6 +17,8 @@ SHAPE_FILES = ("kelvox.ega", "kelvox.cga")
 # Bounds for a busy machine; each wait ends as soon as what it waits for shows.
 WINDOW_SECONDS = 30
 END_SECONDS = 10
+# The window's title, with what it may tell after it: " (paused)", ": " and a note or a failure.
+TITLE = r"^Kelvox( \(paused\))?(: .*)?$"
 
 
 def copy_shapes(data_dir, folder):
@@ -34,7 +36,8 @@ class Game:
     """One kelvox process on the server's display (server None: no server), its sound on SDL's
     dummy driver unless env names another. Its environment is base (by default the server's,
     or the caller's without a server) without the variables whose names start with one of drop
-    (by default SDL's video driver, so the window is a real X one), then env. Output is
+    (by default SDL's video driver, so the window is a real X one), with XDG_CONFIG_HOME the
+    folder so that no run reads or writes the user's settings, then env. Output is
     captured (text) for stop() to return. Used as a context manager it is stopped on leaving."""
 
     def __init__(self, kelvox, folder, server, args=(), env=None, drop=("SDL_VIDEODRIVER",),
@@ -44,6 +47,7 @@ class Game:
             base = server.env if server else os.environ
         environment = {k: v for k, v in base.items() if not k.startswith(tuple(drop))}
         environment.setdefault("SDL_AUDIODRIVER", "dummy")
+        environment["XDG_CONFIG_HOME"] = folder
         environment.update(env or {})
         self.process = subprocess.Popen([kelvox, *args], cwd=folder, env=environment,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE,
@@ -58,8 +62,7 @@ class Game:
         within seconds or the program ended first."""
         end = time.monotonic() + seconds
         while time.monotonic() < end and self.process.poll() is None:
-            found = self.xdotool("search", "--onlyvisible", "--name", "^Kelvox$",
-                                 check=False).split()
+            found = self.xdotool("search", "--onlyvisible", "--name", TITLE, check=False).split()
             if found:
                 if focus:
                     self.xdotool("windowfocus", "--sync", found[0], check=False)

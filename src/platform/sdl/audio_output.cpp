@@ -1,5 +1,6 @@
 #include "platform/sdl/audio_output.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -140,6 +141,10 @@ void AudioOutput::fill(float* out, int count) {
     }
     taken_.clear();
     wave_->render(std::span<float>(out, std::size_t(count)));
+    const float gain = gain_;
+    if (gain != 1.0f) {
+        std::for_each(out, out + count, [gain](float& sample) { sample *= gain; });
+    }
     while (!onsets_.empty() && onsets_.front().at_sample < first_sample + count) {
         const double offset = std::max(0.0, onsets_.front().at_sample - first_sample);
         last_onset_sent_ns_ = now + std::int64_t(offset * sample_ns_);

@@ -33,6 +33,9 @@ class AudioOutput {
     // Program thread: closes the device once the speaker has been off IDLE_CLOSE_NS at host time
     // now_ns.
     void rest_if_idle(std::int64_t now_ns);
+    // Any thread: every sample from the next callback on is multiplied by gain, 0 (silence) to 1
+    // (the full loudness, the default).
+    void set_gain(float gain) { gain_ = gain; }
     // Whether the device is open now (closed while idle, or none).
     bool device_open() const { return device_ != 0; }
 
@@ -81,6 +84,7 @@ class AudioOutput {
     std::deque<Onset> onsets_;
     std::atomic<std::int64_t> last_onset_sent_ns_{0};
     std::atomic<std::int64_t> last_onset_stamp_ns_{0};
+    std::atomic<float> gain_{1.0f};
 };
 
 } // namespace sdl

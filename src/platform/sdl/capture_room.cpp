@@ -32,10 +32,8 @@ std::string CaptureRoom::queue(std::variant<pc::IndexedFrame, pc::Frame> picture
     return name;
 }
 
-void CaptureRoom::window_shot(const pc::IndexedFrame& shown) {
-    if (!shown.indices.empty()) {
-        queue(shown);
-    }
+std::string CaptureRoom::window_shot(const pc::IndexedFrame& shown) {
+    return shown.indices.empty() ? std::string() : queue(shown);
 }
 
 std::string CaptureRoom::screen_shot(pc::Frame screen) {

@@ -22,9 +22,9 @@ class CaptureRoom {
     CaptureRoom(const CaptureRoom&) = delete;
     CaptureRoom& operator=(const CaptureRoom&) = delete;
 
-    // Window's thread: the picture as the window shows it, made 1280x960 on the writer's thread;
-    // an empty frame (nothing shown yet) is no shot.
-    void window_shot(const pc::IndexedFrame& shown);
+    // Window's thread: the picture as the window shows it, made 1280x960 on the writer's thread,
+    // under the name returned; an empty frame (nothing shown yet) is no shot (and no name).
+    std::string window_shot(const pc::IndexedFrame& shown);
     // Program's thread: the emulated screen as captured, under the name returned. Either shot
     // takes its name when asked for; none is left (and nothing written) once the names up to
     // 999 are all taken.

@@ -1,6 +1,10 @@
 #include "platform/sdl/gamepad.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/failure_report.h"
 
 namespace sdl {
 namespace {
@@ -11,10 +15,28 @@ float axis_position(Sint16 value) {
     return std::clamp(float(value) / AXIS_FULL_SCALE, -1.0f, 1.0f);
 }
 
+// A D-pad or hat held in a direction puts the stick at full travel that way.
+void steer_by_pad(bool left, bool right, bool up, bool down, pc::JoystickState& state) {
+    const int across = int(right) - int(left);
+    const int along = int(down) - int(up);
+    if (across != 0 || along != 0) {
+        state.x = float(across);
+        state.y = float(along);
+    }
+}
+
 } // namespace
 
-void Gamepad::start() {
-    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0) {
+void Gamepad::start(const std::string& mappings, bool named) {
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
+        return;
+    }
+    std::error_code error;
+    if (!mappings.empty() && (named || std::filesystem::exists(mappings, error)) &&
+        SDL_GameControllerAddMappingsFromFile(mappings.c_str()) < 0) {
+        pc::report_failure("cannot read the gamepad mappings " + mappings + ": " + SDL_GetError());
+    }
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
         open_first();
     }
 }
@@ -54,6 +76,12 @@ void Gamepad::send_state() {
         state.y = axis_position(SDL_GameControllerGetAxis(controller_, SDL_CONTROLLER_AXIS_LEFTY));
         state.button1 = SDL_GameControllerGetButton(controller_, SDL_CONTROLLER_BUTTON_A) != 0;
         state.button2 = SDL_GameControllerGetButton(controller_, SDL_CONTROLLER_BUTTON_B) != 0;
+        const auto held = [this](SDL_GameControllerButton button) {
+            return SDL_GameControllerGetButton(controller_, button) != 0;
+        };
+        steer_by_pad(held(SDL_CONTROLLER_BUTTON_DPAD_LEFT), held(SDL_CONTROLLER_BUTTON_DPAD_RIGHT),
+                     held(SDL_CONTROLLER_BUTTON_DPAD_UP), held(SDL_CONTROLLER_BUTTON_DPAD_DOWN),
+                     state);
     } else if (joystick_ != nullptr) {
         state.connected = true;
         const int axes = SDL_JoystickNumAxes(joystick_);
@@ -62,6 +90,9 @@ void Gamepad::send_state() {
         state.y = axes > 1 ? axis_position(SDL_JoystickGetAxis(joystick_, 1)) : 0.0f;
         state.button1 = buttons > 0 && SDL_JoystickGetButton(joystick_, 0) != 0;
         state.button2 = buttons > 1 && SDL_JoystickGetButton(joystick_, 1) != 0;
+        const Uint8 hat = SDL_JoystickNumHats(joystick_) > 0 ? SDL_JoystickGetHat(joystick_, 0) : 0;
+        steer_by_pad((hat & SDL_HAT_LEFT) != 0, (hat & SDL_HAT_RIGHT) != 0, (hat & SDL_HAT_UP) != 0,
+                     (hat & SDL_HAT_DOWN) != 0, state);
     }
     if (state != sent_) {
         input_.push_joystick(state);
@@ -83,6 +114,7 @@ void Gamepad::handle(const SDL_Event& event) {
         }
         break;
     case SDL_JOYAXISMOTION:
+    case SDL_JOYHATMOTION:
     case SDL_JOYBUTTONDOWN:
     case SDL_JOYBUTTONUP:
     case SDL_CONTROLLERAXISMOTION:

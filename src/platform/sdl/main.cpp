@@ -1,5 +1,6 @@
 // kelvox: the program on its own thread; this thread handles the window and presents pictures.
 #include <SDL.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -29,6 +30,8 @@
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/session_options.h"
+#include "platform/sdl/window_events.h"
+#include "platform/sdl/window_settings.h"
 #include "platform/sdl/window_sleep.h"
 
 namespace {
@@ -126,81 +129,17 @@ void report_no_display() {
     std::fprintf(stderr, "kelvox: cannot open a window on %s\n", displays.c_str());
 }
 
-struct Window {
-    sdl::Presenter& presenter;
-    sdl::CaptureRoom& room;
-    pc::HostKeyboard& keys;
-    sdl::Gamepad& pad;
-    sdl::SdlBackend& backend;
-    bool recording;
-    bool replaying; // the player's keys are ignored, but for Esc, which ends the replay
-};
-
-// Alt+Enter and F11 toggle full screen, F12 takes a screenshot; the program never sees them.
-// While recording, the screenshot is the program's, taken at its next look at input.
-bool window_key(const SDL_KeyboardEvent& key, Window& window, bool recording) {
-    const SDL_Scancode code = key.keysym.scancode;
-    const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
-    if ((enter && (key.keysym.mod & KMOD_ALT) != 0) || code == SDL_SCANCODE_F11) {
-        if (key.repeat == 0) {
-            window.presenter.toggle_fullscreen();
-        }
-        return true;
+// The settings file, read: what it could not use is told.
+sdl::SettingsFile load_settings(const std::string& config_option) {
+    sdl::SettingsFile settings(sdl::settings_path(
+        config_option, [](const std::string& name) -> std::optional<std::string> {
+            const char* value = SDL_getenv(name.c_str());
+            return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+        }));
+    for (const std::string& note : settings.load()) {
+        pc::report_failure(note);
     }
-    if (code == SDL_SCANCODE_F12) {
-        if (key.repeat == 0 && recording) {
-            window.backend.request_shot();
-        } else if (key.repeat == 0) {
-            window.room.window_shot(window.presenter.shown());
-        }
-        return true;
-    }
-    return false;
-}
-
-void handle_replay_key(const SDL_KeyboardEvent& key, Window& window) {
-    if (!window_key(key, window, false) && key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
-        window.backend.request_close();
-    }
-}
-
-void handle(const SDL_Event& event, Window& window) {
-    switch (event.type) {
-    case SDL_QUIT:
-        window.backend.request_close();
-        break;
-    case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !window.replaying) {
-            window.keys.focus_lost();
-        } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                   event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-            window.presenter.redraw();
-        }
-        break;
-    case SDL_RENDER_TARGETS_RESET:
-        window.presenter.redraw();
-        break;
-    case SDL_KEYDOWN:
-        if (window.replaying) {
-            handle_replay_key(event.key, window);
-        } else if (!window_key(event.key, window, window.recording)) {
-            sdl::key_down(window.keys, event.key);
-        }
-        break;
-    case SDL_KEYUP:
-        if (!window.replaying) {
-            sdl::key_up(window.keys, event.key);
-        }
-        break;
-    case SDL_TEXTINPUT:
-        if (!window.replaying) {
-            window.keys.text(event.text.text);
-        }
-        break;
-    default:
-        window.pad.handle(event);
-        break;
-    }
+    return settings;
 }
 
 } // namespace
@@ -236,9 +175,13 @@ int main(int argc, char** argv) {
         SDL_Quit();
         return status;
     }
+    if (isatty(STDERR_FILENO) == 0) {
+        pc::failures_to_window();
+    }
+    sdl::SettingsFile settings = load_settings(session.config_path);
     {
         sdl::Presenter presenter;
-        const bool window_open = presenter.open();
+        const bool window_open = presenter.open(settings.values());
         if (!window_open) {
             report_no_display();
         } else {
@@ -267,7 +210,8 @@ int main(int argc, char** argv) {
             pc::install_backend(&backend);
             sdl::Gamepad pad(input);
             if (!replay) {
-                pad.start();
+                pad.start(sdl::gamepad_mappings_path(settings.values(), settings.path()),
+                          !settings.values().gamepad_mappings.empty());
             }
             pc::HostKeyboard keys(input, sdl::host_locks);
             SDL_StartTextInput();
@@ -278,15 +222,23 @@ int main(int argc, char** argv) {
                 outside_ends.program_ended();
                 frames.close();
             });
-            Window window{presenter,        room, keys, pad, backend, !session.record_path.empty(),
-                          replay != nullptr};
+            sdl::WindowEvents window({.presenter = presenter,
+                                      .room = room,
+                                      .keys = keys,
+                                      .pad = pad,
+                                      .backend = backend,
+                                      .audio = sound ? &audio : nullptr,
+                                      .settings = settings,
+                                      .recording = !session.record_path.empty(),
+                                      .replaying = replay != nullptr});
             pc::IndexedFrame frame;
             bool going = true;
             while (going) {
                 SDL_Event event;
                 while (SDL_PollEvent(&event) != 0) {
-                    handle(event, window);
+                    window.handle(event);
                 }
+                window.look();
                 outside_ends.look();
                 if (frames.take(frame)) {
                     presenter.show(frame);
@@ -298,11 +250,12 @@ int main(int argc, char** argv) {
                     going = frames.wait_for(sleep.longest);
                 } else {
                     if (SDL_WaitEventTimeout(&event, int(sleep.longest.count())) != 0) {
-                        handle(event, window);
+                        window.handle(event);
                     }
                     going = frames.open();
                 }
             }
+            window.finish();
             program.join();
             status = program_status;
             pc::install_backend(nullptr);

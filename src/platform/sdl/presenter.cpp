@@ -4,6 +4,7 @@
 
 #include "platform/failure_report.h"
 #include "platform/picture_layout.h"
+#include "platform/sdl/picture_fit.h"
 #include "platform/sdl/presentation_path.h"
 #include "platform/sdl/window_dress.h"
 
@@ -11,23 +12,40 @@ namespace sdl {
 namespace {
 
 constexpr const char* WINDOW_TITLE = "Kelvox";
+// How long a key's note stays in the title.
+constexpr std::uint64_t NOTE_MS = 3000;
+
+// The screen's usable area (less the panels), or its whole size where SDL knows no panels.
+pc::Rect first_size() {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+        SDL_DisplayMode desktop{};
+        if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
+            return pc::monitor_size();
+        }
+        usable.w = desktop.w;
+        usable.h = desktop.h;
+    }
+    return pc::first_window_size(usable.w, usable.h);
+}
 
 } // namespace
 
-bool Presenter::open() {
+bool Presenter::open(const WindowSettings& settings) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return false;
     }
-    SDL_DisplayMode desktop{};
-    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
-        desktop.w = 1024;
-        desktop.h = 768;
+    pc::Rect size = first_size();
+    if (settings.window_size.width > 0 && settings.window_size.height > 0) {
+        size.w = settings.window_size.width;
+        size.h = settings.window_size.height;
     }
-    const pc::Rect size = pc::first_window_size(desktop.w, desktop.h);
+    set_scaling(settings.scaling, settings.aspect);
     // Hidden until the renderer stands: making one may replace the window, a visible flash.
     window_ = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
                                size.h,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN |
+                                   (settings.full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (window_ == nullptr) {
         return false;
     }
@@ -80,7 +98,6 @@ Presenter::~Presenter() {
 }
 
 void Presenter::show(pc::IndexedFrame& frame) {
-    show_notice();
     std::swap(frame_, frame);
     if (renderer_ != nullptr) {
         upload();
@@ -90,13 +107,28 @@ void Presenter::show(pc::IndexedFrame& frame) {
     }
 }
 
-void Presenter::show_notice() {
-    std::string notice = pc::window_notice();
-    if (notice == notice_shown_) {
-        return;
+void Presenter::set_paused(bool paused) {
+    paused_ = paused;
+}
+
+void Presenter::note(std::string text, std::uint64_t now_ms) {
+    note_ = std::move(text);
+    note_until_ms_ = now_ms + NOTE_MS;
+}
+
+void Presenter::show_title(std::uint64_t now_ms) {
+    std::string title = WINDOW_TITLE;
+    if (paused_) {
+        title += " (paused)";
     }
-    notice_shown_ = std::move(notice);
-    SDL_SetWindowTitle(window_, (std::string(WINDOW_TITLE) + ": " + notice_shown_).c_str());
+    const std::string told = now_ms < note_until_ms_ ? note_ : pc::window_notice();
+    if (!told.empty()) {
+        title += ": " + told;
+    }
+    if (title != title_shown_) {
+        title_shown_ = std::move(title);
+        SDL_SetWindowTitle(window_, title_shown_.c_str());
+    }
 }
 
 void Presenter::upload() {
@@ -146,8 +178,9 @@ void Presenter::redraw() {
     }
 }
 
-// Pixels are first enlarged by whole numbers, sharp; only the last step to the 4:3 picture
-// blends neighbouring pixels, and only where the size is not a whole multiple.
+// Sharp: pixels are first enlarged by whole numbers; only the last step to the picture blends
+// neighbouring pixels, and only where the size is not a whole multiple. Integer and nearest copy
+// the frame by nearest pixels.
 void Presenter::draw_with_renderer() {
     int out_w = 0;
     int out_h = 0;
@@ -155,11 +188,12 @@ void Presenter::draw_with_renderer() {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     if (source_ != nullptr) {
-        const pc::Rect picture = pc::picture_rect(out_w, out_h);
+        const pc::Rect picture =
+            fitted_picture(out_w, out_h, source_w_, source_h_, scaling_, aspect_);
         const SDL_Rect target{picture.x, picture.y, picture.w, picture.h};
         const int sharp_w = source_w_ * pc::whole_scale(picture.w, source_w_);
         const int sharp_h = source_h_ * pc::whole_scale(picture.h, source_h_);
-        const bool whole = sharp_w == picture.w && sharp_h == picture.h;
+        const bool whole = !blends(scaling_) || (sharp_w == picture.w && sharp_h == picture.h);
         // A sharp copy enlarged by one both ways would equal the frame: blending straight from the
         // frame gives the same picture and saves a pass.
         const bool blend_source = !whole && sharp_w == source_w_ && sharp_h == source_h_;
@@ -220,6 +254,30 @@ void Presenter::draw_on_surface(bool whole_window) {
     } else if (!rects.empty()) {
         SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
     }
+}
+
+void Presenter::set_scaling(Scaling scaling, Aspect aspect) {
+    scaling_ = scaling;
+    aspect_ = aspect;
+    scaler_.place({.rect =
+                       [scaling, aspect](int window_w, int window_h, int frame_w, int frame_h) {
+                           return fitted_picture(window_w, window_h, frame_w, frame_h, scaling,
+                                                 aspect);
+                       },
+                   .blend = blends(scaling)});
+    if (window_ != nullptr) {
+        redraw();
+    }
+}
+
+bool Presenter::full_screen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+WindowSize Presenter::window_size() const {
+    WindowSize size;
+    SDL_GetWindowSize(window_, &size.width, &size.height);
+    return size;
 }
 
 void Presenter::toggle_fullscreen() {

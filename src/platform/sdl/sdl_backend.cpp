@@ -46,6 +46,25 @@ void SdlBackend::request_close() {
     wake_.notify_all();
 }
 
+void SdlBackend::set_away(bool away) {
+    away_ = away;
+    const std::lock_guard lock(wake_mutex_);
+    wake_.notify_all();
+}
+
+bool SdlBackend::stand_while_away() {
+    if (!away_ || close_requested_) {
+        return false;
+    }
+    real_time_.hold();
+    {
+        std::unique_lock lock(wake_mutex_);
+        wake_.wait(lock, [this] { return !away_ || close_requested_; });
+    }
+    real_time_.resume(real_time_.host_now());
+    return true;
+}
+
 // Thrown once; waits after it pass at once, so that the program's own ending runs its course.
 void SdlBackend::end_if_closed() {
     if (close_requested_ && !exit_thrown_) {
@@ -103,6 +122,7 @@ void SdlBackend::post_frame_if_due(std::int64_t now_host) {
 }
 
 void SdlBackend::poll_input() {
+    stand_while_away();
     end_if_closed();
     input_.drain_into_pc();
     take_shot_if_requested();
@@ -119,12 +139,13 @@ bool SdlBackend::quiet_text_screen() const {
 // Input and the close wait for the look after the wait. On a quiet text screen the program may run
 // pc::RUN_AHEAD_NS ahead of the host's clock; input ends such a wait at once.
 void SdlBackend::wait_until(pc::Nanoseconds deadline) {
+    stand_while_away();
     std::int64_t now = real_time_.host_now();
     if (audio_ != nullptr) {
         audio_->rest_if_idle(now);
     }
     real_time_.catch_up(now, deadline);
-    const std::int64_t target = real_time_.host_time_of(deadline);
+    std::int64_t target = real_time_.host_time_of(deadline);
     const bool quiet = quiet_text_screen();
     if (quiet && real_time_.within_run_ahead(deadline, now)) {
         pc::advance_clock_to(deadline);
@@ -132,6 +153,10 @@ void SdlBackend::wait_until(pc::Nanoseconds deadline) {
     }
     const std::uint64_t inputs_before = inputs_arrived_;
     while (!exit_thrown_) {
+        if (stand_while_away()) {
+            now = real_time_.host_now();
+            target = real_time_.host_time_of(deadline);
+        }
         real_time_.run_along(now, deadline);
         post_frame_if_due(now);
         if (now >= target) {

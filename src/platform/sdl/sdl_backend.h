@@ -41,6 +41,10 @@ class SdlBackend : public pc::Backend {
 
     // Window's thread: the window was closed; the program ends at its next look at input.
     void request_close();
+    // Window's thread: the player left the window (away) or came back. While away the program
+    // stands still at its next wait or look at input: no emulated time passes, no input arrives,
+    // and it goes on from where it stood (pc::RealTime::hold and resume).
+    void set_away(bool away);
     // Any thread: host input arrived; a wait run ahead on a quiet text screen ends for it.
     void input_arrived();
     // Screenshots (F12 with request_shot) go into this recording, written by room; nullptr for
@@ -57,6 +61,8 @@ class SdlBackend : public pc::Backend {
     bool quiet_text_screen() const;
     void post_frame_if_due(std::int64_t now_host);
     void end_if_closed();
+    // Blocks while away; true when it did.
+    bool stand_while_away();
     void take_shot_if_requested();
 
     pc::InputSource& input_;
@@ -76,6 +82,7 @@ class SdlBackend : public pc::Backend {
     std::mutex wake_mutex_;
     std::condition_variable wake_;
     std::atomic<bool> close_requested_{false};
+    std::atomic<bool> away_{false};
     std::atomic<std::uint64_t> inputs_arrived_{0};
     bool exit_thrown_ = false;
 

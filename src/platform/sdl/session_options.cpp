@@ -62,7 +62,7 @@ std::optional<std::string> read_session_options(const std::vector<std::string>& 
     std::string given;
     int given_count = 0;
     for (const SessionOption& option : SESSION_OPTIONS) {
-        if (!(options.*option.path).empty()) {
+        if (!option.shown.apart && !(options.*option.path).empty()) {
             given += given_count++ == 0 ? "" : " and ";
             given += option.shown.name;
         }

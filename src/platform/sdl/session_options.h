@@ -14,11 +14,12 @@ namespace sdl {
 struct SessionOptions {
     std::string record_path;          // --record FILE: every input event written to FILE
     std::string replay_path;          // --replay FILE: input from FILE instead of the player
+    std::string config_path{};        // --config FILE: the window's settings in FILE
     std::vector<std::string> words{}; // the program's command-line words
 };
 
-// One of them: as --help shows it, and where its file goes. Each takes a file; they exclude
-// each other.
+// One of them: as --help shows it, and where its file goes. Each takes a file; those not shown
+// apart exclude each other.
 struct SessionOption {
     pc::HostOption shown;
     std::string SessionOptions::*path;
@@ -31,6 +32,8 @@ inline constexpr SessionOption SESSION_OPTIONS[] = {
       "show the recording FILE in the window (Esc ends it); kelvox-sim\n"
       "--script FILE -- WORDS replays it without a window"},
      &SessionOptions::replay_path},
+    {{"--config", "FILE", "keep the window's settings in FILE instead of kelvox.cfg", true},
+     &SessionOptions::config_path},
 };
 
 // What the program's usage and --help show of them, in their order.
@@ -41,8 +44,8 @@ inline constexpr std::array<pc::HostOption, std::size(SESSION_OPTIONS)> SHOWN_SE
     return shown;
 }();
 
-// Reads `[--record FILE | --replay FILE] [WORD ...]`; the error's text when the options are
-// faulty (no file, an option twice, or both options).
+// Reads `[--record FILE | --replay FILE] [--config FILE] [WORD ...]`; the error's text when the
+// options are faulty (no file, an option twice, or both --record and --replay).
 std::optional<std::string> read_session_options(const std::vector<std::string>& args,
                                                 SessionOptions& options);
 
