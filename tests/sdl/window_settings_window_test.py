@@ -28,6 +28,7 @@ TITLE_SECONDS = 3.0
 # The title stands at its last picture, waiting for a key, from this long after the start on.
 TITLE_FINAL_SECONDS = 8.0
 SETTLE_SECONDS = 1.0
+STILL_LIMIT_SECONDS = 30.0
 AWAY_SECONDS = 2.0
 RATE_HZ = 48000
 SAMPLE_BYTES = 4
@@ -221,12 +222,40 @@ def differing(frame, scaling, rect, pixels):
     return wrong
 
 
+def moved(before, now):
+    """How many of every third pixel each way show another picture in now than in before, each
+    colour of before taken for the colour most of its pixels show in now (the palette cycles)."""
+    shown = {}
+    for y in range(0, 700, 3):
+        for x in range(0, 1000, 3):
+            counts = shown.setdefault(before[y][x], {})
+            counts[now[y][x]] = counts.get(now[y][x], 0) + 1
+    return sum(sum(counts.values()) - max(counts.values()) for counts in shown.values())
+
+
+def stand_still(screen, window, looked):
+    """Waits, at most STILL_LIMIT_SECONDS, until two looks half a second apart show the same
+    picture: a slower build (the sanitizers') reaches the title's last picture later."""
+    deadline = time.monotonic() + STILL_LIMIT_SECONDS
+    before = screen.pixels(int(window), 0, 0, 1000, 700)
+    while time.monotonic() < deadline:
+        time.sleep(0.5)
+        now = screen.pixels(int(window), 0, 0, 1000, 700)
+        if moved(before, now) <= looked // 1000:
+            return True
+        before = now
+    return False
+
+
 def scaling_cases(desk):
     # 1000x700: integer puts 640x350 in the middle with borders; nearest fills 933x700.
     for scaling, aspect, rect in (("integer", "square", (180, 175, 640, 350)),
                                   ("nearest", "4:3", (33, 0, 933, 700)),
                                   ("nearest", "square", (0, 77, 1000, 546))):
-        for present in ("surface", "renderer"):
+        # At a scale that is no whole multiple the renderer's own sampling (Mesa's) decides the
+        # pixels at the frame's cell edges, 2-3% of them: only kelvox's scaler is held to the taps.
+        presents = ("surface", "renderer") if scaling == "integer" else ("surface",)
+        for present in presents:
             game = Game(desk, KELVOX, DATA_DIR, settings="window_size = 1000x700\n"
                         "scaling = %s\naspect = %s\n" % (scaling, aspect),
                         env={"KELVOX_PRESENT": present})
@@ -237,6 +266,8 @@ def scaling_cases(desk):
                 window = game.start()
                 desk.focus(window)
                 time.sleep(TITLE_FINAL_SECONDS)  # the title's last picture, which stands still
+                looked = len(range(0, 700, 3)) * len(range(0, 1000, 3))
+                check(stand_still(screen, window, looked), "%s: the picture never stood still" % name)
                 desk.key("F12")  # the emulated screen at its own size, as the simulator's shot
                 time.sleep(SETTLE_SECONDS)
                 pixels = screen.pixels(int(window), 0, 0, 1000, 700)
@@ -247,9 +278,7 @@ def scaling_cases(desk):
                 time.sleep(0.3)
                 game.end()
                 frame = Png(shot)
-                rx, ry, rw, rh = rect
                 wrong = differing(frame, scaling, rect, pixels)
-                looked = len(range(0, 700, 3)) * len(range(0, 1000, 3))
                 print("%s: %d of %d pixels differ" % (name, wrong, looked))
                 # Entries of one colour in the shot that the cycling shows apart leave a few
                 # pixels over; a picture off by a pixel, or blended, differs in far more.
