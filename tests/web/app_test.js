@@ -9,7 +9,7 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { Failure, openSite, until } = require('./browser');
+const { Failure, openSite, until, runTest } = require('./browser');
 
 const SITE_DIR = process.env.KELVOX_SITE_DIR;
 const NEW_TITLE = 'Kelvox, the next version';
@@ -129,9 +129,4 @@ async function run() {
   }
 }
 
-run().then(() => {
-  console.log('web app test: passed');
-}, (error) => {
-  console.error('web app test: FAILED: ' + (error instanceof Failure ? error.message : error.stack));
-  process.exit(1);
-});
+runTest('web app test', run);

@@ -163,7 +163,18 @@ async function playGame(page, { ticks = 10, endIt = true } = {}) {
   }
 }
 
+// Runs a test's body and ends the process as CTest reads it: a line that says passed, or the
+// failure (its message alone when it is a Failure) and status 1.
+function runTest(name, run) {
+  run().then(() => {
+    console.log(`${name}: passed`);
+  }, (error) => {
+    console.error(`${name}: FAILED: ` + (error instanceof Failure ? error.message : error.stack));
+    process.exit(1);
+  });
+}
+
 module.exports = {
-  Failure, openSite, until, pause, menuRows, optionalFile, lowTable, screenText, endTitle, chooseLine,
+  Failure, runTest, openSite, until, pause, menuRows, optionalFile, lowTable, screenText, endTitle, chooseLine,
   playGame,
 };

@@ -12,7 +12,7 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { Failure, openSite, until, pause, menuRows, optionalFile, lowTable, endTitle } = require('./browser');
+const { Failure, openSite, until, pause, menuRows, optionalFile, lowTable, endTitle, runTest } = require('./browser');
 
 const SITE_DIR = process.env.KELVOX_SITE_DIR;
 // Screenshots for a person to look at, beside the test's tools in the build folder.
@@ -234,9 +234,4 @@ async function run() {
   }
 }
 
-run().then(() => {
-  console.log('web page test: passed');
-}, (error) => {
-  console.error('web page test: FAILED: ' + (error instanceof Failure ? error.message : error.stack));
-  process.exit(1);
-});
+runTest('web page test', run);

@@ -10,7 +10,7 @@ const { execFileSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { Failure, openSite, until, pause, menuRows } = require('./browser');
+const { Failure, openSite, until, pause, menuRows, runTest } = require('./browser');
 
 const SITE_DIR = process.env.KELVOX_SITE_DIR;
 const SIM = process.env.KELVOX_SIM;
@@ -128,9 +128,4 @@ async function run() {
   }
 }
 
-run().then(() => {
-  console.log('web picture test: passed');
-}, (error) => {
-  console.error('web picture test: FAILED: ' + (error instanceof Failure ? error.message : error.stack));
-  process.exit(1);
-});
+runTest('web picture test', run);

@@ -11,7 +11,7 @@ const { spawn, spawnSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { Failure, openSite, until, pause, optionalFile, endTitle, chooseLine } = require('./browser');
+const { Failure, openSite, until, pause, optionalFile, endTitle, chooseLine, runTest } = require('./browser');
 
 const SITE_DIR = process.env.KELVOX_SITE_DIR;
 const SIM = process.env.KELVOX_SIM;
@@ -351,9 +351,4 @@ async function run() {
   }
 }
 
-run().then(() => {
-  console.log('web recording test: passed');
-}, (error) => {
-  console.error('web recording test: FAILED: ' + (error instanceof Failure ? error.message : error.stack));
-  process.exit(1);
-});
+runTest('web recording test', run);

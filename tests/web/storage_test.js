@@ -6,7 +6,7 @@
 // and the next save is kept again.
 'use strict';
 
-const { Failure, openSite, until, lowTable, screenText, endTitle, playGame } = require('./browser');
+const { Failure, openSite, until, lowTable, screenText, endTitle, playGame, runTest } = require('./browser');
 
 const SITE_DIR = process.env.KELVOX_SITE_DIR;
 const TABLE_FILE = 'kelvox.t40';
@@ -132,9 +132,4 @@ async function run() {
   }
 }
 
-run().then(() => {
-  console.log('web storage test: passed');
-}, (error) => {
-  console.error('web storage test: FAILED: ' + (error instanceof Failure ? error.message : error.stack));
-  process.exit(1);
-});
+runTest('web storage test', run);

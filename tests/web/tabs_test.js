@@ -8,7 +8,7 @@
 'use strict';
 
 const {
-  Failure, openSite, until, pause, optionalFile, lowTable, screenText, endTitle, chooseLine, playGame,
+  Failure, openSite, until, pause, optionalFile, lowTable, screenText, endTitle, chooseLine, playGame, runTest
 } = require('./browser');
 
 const SITE_DIR = process.env.KELVOX_SITE_DIR;
@@ -174,9 +174,4 @@ async function run() {
   }
 }
 
-run().then(() => {
-  console.log('web tabs test: passed');
-}, (error) => {
-  console.error('web tabs test: FAILED: ' + (error instanceof Failure ? error.message : error.stack));
-  process.exit(1);
-});
+runTest('web tabs test', run);

@@ -13,7 +13,7 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { Failure, openSite, until, pause, menuRows, optionalFile, lowTable } = require('./browser');
+const { Failure, openSite, until, pause, menuRows, optionalFile, lowTable, runTest } = require('./browser');
 
 const SITE_DIR = process.env.KELVOX_SITE_DIR;
 const SHOTS_DIR = process.env.KELVOX_SHOTS_DIR || path.join(os.tmpdir(), 'kelvox-page-shots');
@@ -389,9 +389,4 @@ async function run() {
   }
 }
 
-run().then(() => {
-  console.log('web touch test: passed');
-}, (error) => {
-  console.error('web touch test: FAILED: ' + (error instanceof Failure ? error.message : error.stack));
-  process.exit(1);
-});
+runTest('web touch test', run);
