@@ -15,7 +15,8 @@ constexpr Nanoseconds NS_PER_S = 1000 * NS_PER_MS;
 } // namespace
 
 void wait_until_ns(Nanoseconds deadline) {
-    backend().wait_until(deadline);
+    if (deadline >= backend().quiet_until_ns())
+        backend().wait_until(deadline);
     advance_clock_to(deadline);
     look_at_input();
 }
