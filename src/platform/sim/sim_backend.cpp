@@ -56,7 +56,7 @@ void SimBackend::wait_until(pc::Nanoseconds deadline) {
     }
 }
 
-// Polls come several times a round of the game's loops: one with nothing due costs a comparison.
+// The PC skips the polls before quiet_until_ns; those of a wait and of an until-text come here.
 bool SimBackend::needs_attention() const {
     return pc::now_ns() >= attention_ns_ ||
            (watching_text_ && pc::video_generation() != text_seen_generation_);
