@@ -3,6 +3,8 @@
 
 #include "platform/backend.h"
 #include "platform/clock.h"
+#include "platform/input_watch.h"
+#include "platform/keyboard.h"
 #include "platform/process.h"
 #include "platform/random.h"
 #include "platform/speaker.h"
@@ -70,6 +72,48 @@ TEST(DefaultBackend, HasBothAdaptersAndLetsTimePass) {
     EXPECT_TRUE(pc::speaker_on());
     nosound();
     pc::reset_clock();
+}
+
+// A backend with nothing to do before a moment: the waits and looks before it reach it not, yet
+// each look is counted and told to the watcher; the first at or past the moment reaches it.
+class QuietBackend final : public test::ScriptedBackend {
+  public:
+    void set_quiet_until(pc::Nanoseconds t) { quiet_until_ns_ = t; }
+};
+
+class LookCounter final : public pc::InputWatcher {
+  public:
+    void input_received(const pc::InputEvent&) override {}
+    void look_made() override { ++looks; }
+    int looks = 0;
+};
+
+TEST(ClockWithQuietBackend, WaitsAndLooksBeforeTheQuietTimeAskNothing) {
+    QuietBackend quiet;
+    LookCounter watcher;
+    test::reset_emulated_pc(&quiet);
+    pc::watch_input(&watcher);
+    quiet.set_quiet_until(10 * NS_PER_MS);
+    delay(9);
+    kbhit();
+    bioskey(pc::BIOSKEY_SHIFT_STATE);
+    delay(0);
+    EXPECT_EQ(pc::now_ns(), 9 * NS_PER_MS + 2 * pc::KEYBOARD_CALL_COST_NS);
+    EXPECT_EQ(quiet.waits, 0);
+    EXPECT_EQ(quiet.polls, 0);
+    EXPECT_EQ(pc::input_looks(), 4u);
+    EXPECT_EQ(watcher.looks, 4);
+    // This wait ends past the quiet time: the backend runs it and the look after it.
+    delay(1);
+    EXPECT_EQ(quiet.waits, 1);
+    EXPECT_EQ(quiet.polls, 1);
+    quiet.set_quiet_until(0);
+    delay(0);
+    EXPECT_EQ(quiet.waits, 2);
+    EXPECT_EQ(quiet.polls, 2);
+    EXPECT_EQ(watcher.looks, 6);
+    pc::watch_input(nullptr);
+    test::reset_emulated_pc(nullptr);
 }
 
 TEST(Exit, ThrowsProgramExitWithItsStatus) {

@@ -77,6 +77,40 @@ TEST_F(SimBackendTest, TypedKeysComeFiftyMillisecondsApart) {
     EXPECT_EQ(take_keys(), (Keys{{'a', 0x1E}, {'B', 0x30}, {'!', 0x02}, {0x0D, 0x1C}}));
 }
 
+// Until its next moment the backend has nothing to do, so the PC's waits and looks skip it; an
+// until-text, an `at` met in time and a closed run have no such moment.
+TEST_F(SimBackendTest, QuietUntilTheScriptNeedsALook) {
+    struct Case {
+        const char* script;
+        std::uint64_t max_seconds;
+        pc::Nanoseconds quiet_until_ns;
+    };
+    const Case cases[] = {
+        {"wait 100\nkey x\n", 3600, 100 * MS},
+        {"key x\n", 7, 7000 * MS},
+        {"wait 9000\nkey x\n", 7, 7000 * MS},
+        {"until-tick 3 200\n", 3600, 200 * MS},
+        {"until-text \"Never\" 1000\n", 3600, 0},
+        {"at 0 3\nkey x\n", 3600, 0},
+        {"close\n", 3600, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        start(c.script, c.max_seconds);
+        EXPECT_EQ(backend_->quiet_until_ns(), c.quiet_until_ns);
+    }
+}
+
+TEST_F(SimBackendTest, AtMetInTimeSeesEveryLook) {
+    start("at 0 3\nkey x\nwait 10\nkey y\n");
+    delay(0);
+    delay(0);
+    EXPECT_EQ(pc::keyboard_buffered(), 0);
+    delay(0);
+    EXPECT_EQ(take_keys(), (Keys{{'x', 0x2D}}));
+    EXPECT_EQ(backend_->quiet_until_ns(), 10 * MS);
+}
+
 TEST_F(SimBackendTest, KeypadFollowsNumLock) {
     start("key KP8\nnumlock off\nkey KP8\nkey KP5\nwait 10\nnumlock on\nkey KP2\n");
     EXPECT_EQ(take_keys(), (Keys{{'8', 0x48}, {0, 0x48}}));

@@ -13,27 +13,24 @@ std::string Backend::program_folder() {
 
 namespace {
 
-// Both adapters, no input, no sound: time simply jumps to each deadline.
+// Both adapters, no input, no sound: time simply jumps to each deadline, unasked.
 class DefaultBackend final : public Backend {
   public:
+    constexpr DefaultBackend() { quiet_until_ns_ = UINT64_MAX; }
     bool has_adapter(Adapter) override { return true; }
     void wait_until(Nanoseconds deadline) override { advance_clock_to(deadline); }
     void poll_input() override {}
     void speaker_event(const SpeakerEvent&) override {}
 };
 
+constinit DefaultBackend default_backend;
+
 } // namespace
 
-Backend* installed_backend = nullptr;
+constinit Backend* installed_backend = &default_backend;
 
-Backend& default_backend() {
-    static DefaultBackend instance;
-    return instance;
-}
-
-// nullptr puts the default backend back.
 void install_backend(Backend* new_backend) {
-    installed_backend = new_backend;
+    installed_backend = new_backend != nullptr ? new_backend : &default_backend;
 }
 
 } // namespace pc

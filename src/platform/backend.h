@@ -48,15 +48,23 @@ class Backend {
     // The absolute folder the program's executable lies in; empty when the host does not say
     // (the default).
     virtual std::string program_folder();
+
+    // Before this emulated time the backend has nothing to do: a look at input does not call
+    // poll_input, and a wait that ends before it is only the clock's leap, without wait_until.
+    // 0 (the default, and what a backend on real time keeps) has it called every time.
+    Nanoseconds quiet_until_ns() const { return quiet_until_ns_; }
+
+  protected:
+    Nanoseconds quiet_until_ns_ = 0;
 };
 
-// The backend installed, nullptr for the silent, inputless default; for backend() alone.
+// The backend installed, or the silent, inputless default; never nullptr; for backend() alone.
 extern Backend* installed_backend;
-Backend& default_backend();
-// The installed backend; there is always one. Inline: every poll of input goes through it.
+// The installed backend; there is always one. Inline: every look at input goes through it.
 inline Backend& backend() {
-    return installed_backend ? *installed_backend : default_backend();
+    return *installed_backend;
 }
+// nullptr puts the default back.
 void install_backend(Backend* backend);
 
 } // namespace pc

@@ -12,12 +12,20 @@ namespace {
 // The run-time library's delay and sleep take 16-bit unsigned arguments.
 constexpr unsigned WAIT_ARGUMENT_MASK = 0xFFFF;
 constexpr Nanoseconds NS_PER_S = 1000 * NS_PER_MS;
+
+// wait_until_ns, made part of delay too: an idle round's waits are mostly the clock's leap.
+[[gnu::always_inline]] inline void wait_then_look(Nanoseconds deadline) {
+    Backend& host = backend();
+    if (deadline >= host.quiet_until_ns()) [[unlikely]] {
+        host.wait_until(deadline);
+    }
+    advance_clock_to(deadline);
+    look_at_input();
+}
 } // namespace
 
 void wait_until_ns(Nanoseconds deadline) {
-    backend().wait_until(deadline);
-    advance_clock_to(deadline);
-    look_at_input();
+    wait_then_look(deadline);
 }
 
 void advance_clock_to(Nanoseconds t) {
@@ -33,11 +41,11 @@ void reset_clock() {
 } // namespace pc
 
 void delay(unsigned ms) {
-    pc::wait_until_ns(pc::now_ns() + (ms & pc::WAIT_ARGUMENT_MASK) * pc::NS_PER_MS);
+    pc::wait_then_look(pc::now_ns() + (ms & pc::WAIT_ARGUMENT_MASK) * pc::NS_PER_MS);
 }
 
 namespace dos {
 void sleep(unsigned seconds) {
-    pc::wait_until_ns(pc::now_ns() + (seconds & pc::WAIT_ARGUMENT_MASK) * pc::NS_PER_S);
+    pc::wait_then_look(pc::now_ns() + (seconds & pc::WAIT_ARGUMENT_MASK) * pc::NS_PER_S);
 }
 } // namespace dos

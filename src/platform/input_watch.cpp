@@ -4,33 +4,38 @@
 #include "platform/backend.h"
 
 namespace pc {
+
+std::uint64_t input_look_count = 0;
+InputWatcher* input_watcher = nullptr;
+
 namespace {
-InputWatcher* watcher = nullptr;
-std::uint64_t looks = 0;
 bool at_look = false;
 } // namespace
 
 void watch_input(InputWatcher* new_watcher) {
-    watcher = new_watcher;
+    input_watcher = new_watcher;
 }
 
 void note_input(const InputEvent& event) {
-    if (watcher != nullptr) {
-        watcher->input_received(event);
+    if (input_watcher != nullptr) {
+        input_watcher->input_received(event);
     }
 }
 
-void look_at_input() {
-    ++looks;
-    if (watcher != nullptr) {
-        watcher->look_made();
+void feed_input_at_look() {
+    if (input_watcher != nullptr) {
+        input_watcher->look_made();
+    }
+    Backend& host = backend();
+    if (now_ns() < host.quiet_until_ns()) {
+        return;
     }
     // The backend may end the program from inside the look.
     struct InLook {
         InLook() { at_look = true; }
         ~InLook() { at_look = false; }
     } in_look;
-    backend().poll_input();
+    host.poll_input();
 }
 
 bool input_at_look() {
@@ -38,11 +43,11 @@ bool input_at_look() {
 }
 
 std::uint64_t input_looks() {
-    return looks;
+    return input_look_count;
 }
 
 void reset_input_looks() {
-    looks = 0;
+    input_look_count = 0;
 }
 
 } // namespace pc

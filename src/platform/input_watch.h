@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/backend.h"
 #include "platform/gameport.h"
 #include "platform/keyboard.h"
 
@@ -30,10 +31,22 @@ void watch_input(InputWatcher* watcher);
 // Services and backends: an input event happened now.
 void note_input(const InputEvent& event);
 
+// The count of looks and the watcher, for look_at_input below alone.
+extern std::uint64_t input_look_count;
+extern InputWatcher* input_watcher;
+// The rest of a look once it is counted: the watcher told, the backend's input fed.
+void feed_input_at_look();
+
 // Every read of the keyboard or the game port and the end of every wait is a look: the look is
 // counted, then the backend feeds the input that has arrived. Host input enters only at looks,
-// so the count and the time of a look pin an input to one moment of the program's run.
-void look_at_input();
+// so the count and the time of a look pin an input to one moment of the program's run. Inline:
+// a polling round makes several, most of them with nothing to feed (Backend::quiet_until_ns).
+inline void look_at_input() {
+    ++input_look_count;
+    if (input_watcher != nullptr || now_ns() >= backend().quiet_until_ns()) {
+        feed_input_at_look();
+    }
+}
 // True while a look feeds its input: an event noted at another time (a simulator's script between
 // looks) reaches the program only at the next look.
 bool input_at_look();

@@ -56,7 +56,7 @@ void SimBackend::wait_until(pc::Nanoseconds deadline) {
     }
 }
 
-// Polls come several times a round of the game's loops: one with nothing due costs a comparison.
+// The PC skips the polls before quiet_until_ns; those of a wait and of an until-text come here.
 bool SimBackend::needs_attention() const {
     return pc::now_ns() >= attention_ns_ ||
            (watching_text_ && pc::video_generation() != text_seen_generation_);
@@ -115,6 +115,8 @@ void SimBackend::run_due_commands() {
     attention_ns_ = closed_ || waits_on_looks ? 0 : std::min(next_script_time(), limit_ns_);
     watching_text_ = !closed_ && !next_.at_end() && until_armed_ &&
                      next_.line().command == pc::Command::UNTIL_TEXT;
+    // A change of the screen is no time: the PC must ask while an until-text watches for one.
+    quiet_until_ns_ = watching_text_ ? 0 : attention_ns_;
 }
 
 bool SimBackend::run_command(const pc::ScriptLine& line) {
