@@ -96,7 +96,11 @@ class Game:
     def start(self):
         self.game = window_game.Game(self.kelvox, self.folder, self.desk.server, self.args,
                                      base=self.env)
-        return self.desk.wait_window("^Kelvox")
+        window = self.game.window(WINDOW_TIMEOUT_S, focus=False)
+        if window is None:
+            status, out, err = self.game.stop()
+            raise RuntimeError("no window of kelvox appeared (status %r): %s" % (status, err))
+        return window
 
     def settings(self):
         """The settings file's key = value lines as a dict; empty while there is no file."""

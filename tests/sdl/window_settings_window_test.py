@@ -205,21 +205,24 @@ def expected_pixel(frame, scaling, rect, x, y):
 def differing(frame, scaling, rect, pixels):
     """How many of every third pixel each way differ from what the frame makes them. The game
     cycles palette entries, so the shot's colours may stand for others in the window: each
-    colour of the shot is taken for the window colour most of its pixels show."""
+    colour of one picture is taken for the colour most of its pixels show in the other, both
+    ways round, and the better way counts, as a cycled entry may match another entry's colour
+    at the moment of one of the two pictures (a picture off by a pixel differs either way)."""
     rx, ry, rw, rh = rect
     wrong = 0
-    shown = {}
+    by_shot, by_window = {}, {}
     for y in range(0, 700, 3):
         for x in range(0, 1000, 3):
             if rx <= x < rx + rw and ry <= y < ry + rh:
-                key = expected_pixel(frame, scaling, rect, x, y)
-                counts = shown.setdefault(key, {})
-                counts[pixels[y][x]] = counts.get(pixels[y][x], 0) + 1
+                key, seen = expected_pixel(frame, scaling, rect, x, y), pixels[y][x]
+                counts = by_shot.setdefault(key, {})
+                counts[seen] = counts.get(seen, 0) + 1
+                counts = by_window.setdefault(seen, {})
+                counts[key] = counts.get(key, 0) + 1
             else:
                 wrong += pixels[y][x] != (0, 0, 0)
-    for counts in shown.values():
-        wrong += sum(counts.values()) - max(counts.values())
-    return wrong
+    return wrong + min(sum(sum(counts.values()) - max(counts.values()) for counts in way.values())
+                       for way in (by_shot, by_window))
 
 
 def moved(before, now):
