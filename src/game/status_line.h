@@ -29,6 +29,7 @@ class ScoreDrawing {
   private:
     bool pending_ = false;
     std::uint32_t pending_score_ = 0; // the score whose drawing is left to later
+    int pending_reach_ = 0;           // the rightmost column its drawing would reach
 };
 void show_level();
 void show_forcefields();
