@@ -72,6 +72,7 @@ void copy_rows(const std::uint64_t* words, std::uint64_t mask, int first_byte, i
     const State& s = state();
     std::uint8_t* out = plane_row(s.active, int(top + first), 0) + first_byte;
     words += first * PLANES;
+#pragma GCC unroll 2
     for (long r = first; r < end; ++r, out += PLANES * ROW_BYTES, words += PLANES) {
 #pragma GCC unroll 4
         for (int p = 0; p < PLANES; ++p) {
