@@ -104,17 +104,18 @@ void glyph_words(const unsigned char* codes, long count, long glyph_left, int y)
     if (span.empty) {
         return;
     }
+    // Each glyph's rows, found once for all of them.
+    const std::uint8_t* glyphs[pc::gfx::WORD_RUN_BITS / pc::FONT_WIDTH];
+    for (long k = 0; k < count; ++k)
+        glyphs[k] = &pc::FONT_8X8[std::size_t(codes[k]) * pc::FONT8_HEIGHT];
     for (int gy = 0; gy < pc::FONT8_HEIGHT; ++gy) {
         std::uint64_t word = 0;
         for (long k = 0; k < count; ++k) {
-            const std::uint8_t bits =
-                pc::FONT_8X8[std::size_t(codes[k]) * pc::FONT8_HEIGHT + std::size_t(gy)];
-            if (bits != 0) {
-                const std::uint64_t glyph =
-                    size == 1 ? std::uint64_t{bits} << 56
-                              : pc::gfx::load_word(widen(bits, size).data(), size);
-                word |= glyph >> (k * glyph_bits);
-            }
+            const std::uint8_t bits = glyphs[k][gy];
+            if (size == 1)
+                word |= std::uint64_t{bits} << (56 - k * glyph_bits);
+            else if (bits != 0)
+                word |= pc::gfx::load_word(widen(bits, size).data(), size) >> (k * glyph_bits);
         }
         if (word == 0) {
             continue;
