@@ -17,7 +17,6 @@ constexpr std::size_t WORD_BYTES = sizeof(std::uint64_t);
 constexpr std::size_t PLANE_WORDS = gfx::ROW_BYTES / WORD_BYTES;
 // Two words at a time, as the host's vector unit takes them.
 using Pair = std::uint64_t __attribute__((vector_size(2 * WORD_BYTES)));
-constexpr std::size_t PLANE_PAIRS = PLANE_WORDS / 2;
 
 unsigned read_word(std::span<const std::uint8_t> bytes, std::size_t at) {
     return unsigned(bytes[at]) | (unsigned(bytes[at + 1]) << 8);
@@ -118,45 +117,39 @@ void add_range(long first, long last, std::uint64_t (&words)[PLANE_WORDS]) {
 constexpr std::size_t EGA_ROW_BYTES = std::size_t(gfx::EGA_PLANES) * gfx::ROW_BYTES;
 // Four words at a time (two steps of a narrower unit); EGA_ROW_BYTES hold a whole number of them.
 using Block = std::uint64_t __attribute__((vector_size(4 * WORD_BYTES)));
-constexpr std::size_t EGA_ROW_BLOCKS = EGA_ROW_BYTES / sizeof(Block);
-static_assert(EGA_ROW_BLOCKS * sizeof(Block) == EGA_ROW_BYTES);
+static_assert(EGA_ROW_BYTES % sizeof(Block) == 0 && gfx::ROW_BYTES % sizeof(Pair) == 0);
 
-// rows rows of EGA_ROW_BYTES from bits copied to out where mask (one row's bytes) is set; the
-// row is unrolled, so that every block of the mask stays in a register.
-WIDE_VECTOR_CLONES
-void copy_ega_rows(std::uint8_t* out, const std::uint8_t* bits, const std::uint8_t* mask,
-                   long rows) {
-    Block masks[EGA_ROW_BLOCKS];
+// rows rows of ROW from bits copied to out where mask (one row's bytes) is set, a Unit at a
+// time; the row is unrolled, so that every unit of the mask stays in a register.
+template <typename Unit, std::size_t ROW>
+[[gnu::always_inline]] inline void copy_masked_rows(std::uint8_t* out, const std::uint8_t* bits,
+                                                    const std::uint8_t* mask, long rows) {
+    constexpr std::size_t UNITS = ROW / sizeof(Unit);
+    Unit masks[UNITS];
     std::memcpy(masks, mask, sizeof masks);
-    for (long r = 0; r < rows; ++r, out += EGA_ROW_BYTES, bits += EGA_ROW_BYTES) {
+    for (long r = 0; r < rows; ++r, out += ROW, bits += ROW) {
 #pragma GCC unroll 10
-        for (std::size_t b = 0; b < EGA_ROW_BLOCKS; ++b) {
-            Block page;
-            Block drawn;
-            std::memcpy(&page, out + b * sizeof(Block), sizeof page);
-            std::memcpy(&drawn, bits + b * sizeof(Block), sizeof drawn);
-            page ^= (page ^ drawn) & masks[b];
-            std::memcpy(out + b * sizeof(Block), &page, sizeof page);
+        for (std::size_t u = 0; u < UNITS; ++u) {
+            Unit page;
+            Unit drawn;
+            std::memcpy(&page, out + u * sizeof(Unit), sizeof page);
+            std::memcpy(&drawn, bits + u * sizeof(Unit), sizeof drawn);
+            page ^= (page ^ drawn) & masks[u];
+            std::memcpy(out + u * sizeof(Unit), &page, sizeof page);
         }
     }
 }
 
-// The same for the CGA's one plane, two words at a time.
+WIDE_VECTOR_CLONES
+void copy_ega_rows(std::uint8_t* out, const std::uint8_t* bits, const std::uint8_t* mask,
+                   long rows) {
+    copy_masked_rows<Block, EGA_ROW_BYTES>(out, bits, mask, rows);
+}
+
+// The CGA's one plane, two words at a time.
 void copy_cga_rows(std::uint8_t* out, const std::uint8_t* bits, const std::uint8_t* mask,
                    long rows) {
-    Pair masks[PLANE_PAIRS];
-    std::memcpy(masks, mask, sizeof masks);
-    for (long r = 0; r < rows; ++r, out += gfx::ROW_BYTES, bits += gfx::ROW_BYTES) {
-#pragma GCC unroll 5
-        for (std::size_t p = 0; p < PLANE_PAIRS; ++p) {
-            Pair page;
-            Pair drawn;
-            std::memcpy(&page, out + p * sizeof(Pair), sizeof page);
-            std::memcpy(&drawn, bits + p * sizeof(Pair), sizeof drawn);
-            page ^= (page ^ drawn) & masks[p];
-            std::memcpy(out + p * sizeof(Pair), &page, sizeof page);
-        }
-    }
+    copy_masked_rows<Pair, gfx::ROW_BYTES>(out, bits, mask, rows);
 }
 
 } // namespace
