@@ -8,7 +8,10 @@
 
 #include "base/board.h"
 #include "base/globals.h"
+#include "base/shapes.h"
+#include "base/sounds.h"
 #include "files/top_forty.h"
+#include "game/board_effects.h"
 #include "game/game_hook.h"
 #include "game/game_loop.h"
 #include "game/status_line.h"
@@ -16,6 +19,7 @@
 #include "platform/graphics.h"
 #include "platform/graphics_state.h"
 #include "platform/keyboard.h"
+#include "platform/random.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -135,6 +139,56 @@ TEST_F(DrawingOnce, DeepGamesShowTheSamePagesAtEveryWaitAndLook) {
         if (c.dive.ticks >= 450) {
             EXPECT_GT(game.level, 1000);
         }
+    }
+}
+
+TEST_F(DrawingOnce, SafelaneShowsBarrenAreaWhereverEmptySpaceLeavesItUncovered) {
+    struct Case {
+        const char* name;
+        int wider;           // BARREN_AREA's width word less EMPTY_SPACE's
+        int lower;           // EMPTY_SPACE's height word less BARREN_AREA's
+        std::size_t shorter; // bytes EMPTY_SPACE's buffer lacks: its last rows are not drawn
+        bool barren_shows;
+    };
+    const Case cases[] = {
+        {"the same size", 0, 0, 0, false},
+        {"BARREN_AREA wider", 3, 0, 0, true},
+        {"EMPTY_SPACE lower", 0, 2, 0, true},
+        {"EMPTY_SPACE's buffer shorter", 0, 0, 40, true},
+    };
+    constexpr unsigned SEED = 77;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The lane's column filled with another kind first, so that every drawing shows.
+        const auto set_up = [&c, this] {
+            start(Display::EGA);
+            std::uint8_t* barren = shape_buffers + std::size_t(BARREN_AREA) * SHAPE_BUFFER_BYTES;
+            barren[0] = std::uint8_t(barren[0] + c.wider);
+            std::uint8_t* empty = shape_buffers + std::size_t(EMPTY_SPACE) * SHAPE_BUFFER_BYTES;
+            empty[2] = std::uint8_t(empty[2] - c.lower);
+            shape_table[EMPTY_SPACE] =
+                shape_table[EMPTY_SPACE].first(SHAPE_BUFFER_BYTES - c.shorter);
+            for (int row = 0; row < profile.board_rows; ++row) {
+                for (int col = 0; col < BOARD_COLS; ++col)
+                    draw_cell(col, row, PIGMAN, COPY_PUT);
+            }
+            dos::srand(SEED);
+        };
+        std::uint64_t digests[2] = {};
+        for (const bool eagerly : {true, false}) {
+            set_up();
+            draw_every_change = eagerly;
+            random_safelane();
+            digests[eagerly ? 1 : 0] = screen_digest();
+        }
+        draw_every_change = false;
+        EXPECT_EQ(digests[0], digests[1]);
+        // The lane as EMPTY_SPACE alone would show it: the same only where BARREN_AREA is hidden.
+        set_up();
+        const int col = random_below(BOARD_COLS);
+        for (int row = 0; row < profile.board_rows; ++row)
+            draw_cell(col, row, EMPTY_SPACE, COPY_PUT);
+        EXPECT_EQ(screen_digest() != digests[1], c.barren_shows);
     }
 }
 

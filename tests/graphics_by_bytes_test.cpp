@@ -202,6 +202,11 @@ TEST_F(GraphicsByBytes, ImageCopiesAsPutimageCallsFromLeftToRight) {
         {-5, 120, 40, 9},
         {BOARD_LEFT, 140, BOARD_COLS, -1},
         {7, 160, 3, -20},
+        // Scattered copies, as a wipe asks for them: each plane's row is copied whole, masked.
+        {BOARD_LEFT, 60, BOARD_COLS, 0, 0x5A5A5A},
+        {BOARD_LEFT, 110, BOARD_COLS, 0, 0x400001},
+        {-30, 130, 40, 0, 0x80'0000'0001},
+        {BOARD_LEFT + 1, 150, BOARD_COLS, 5, 0x10},
     };
     for (const Adapter& adapter : ADAPTERS) {
         auto images = shape_images(adapter);

@@ -1,8 +1,11 @@
 // The effects that sweep the whole board, row by row and column by column.
 #include "game/board_effects.h"
 
+#include <algorithm>
+
 #include "base/board.h"
 #include "base/globals.h"
+#include "base/shapes.h"
 #include "base/sounds.h"
 #include "game/status_line.h"
 #include "platform/clock.h"
@@ -10,6 +13,16 @@
 #include "platform/speaker.h"
 
 namespace {
+
+// Whether putimage draws the same pixels for both images: equal width and height words, and
+// buffers of the same size.
+bool same_extent(int image, int other) {
+    constexpr std::size_t HEADER_BYTES = 4;
+    const std::span<const std::uint8_t> a = shape_table[image];
+    const std::span<const std::uint8_t> b = shape_table[other];
+    return a.size() == b.size() && a.size() >= HEADER_BYTES &&
+           std::equal(a.begin(), a.begin() + HEADER_BYTES, b.begin());
+}
 
 void set_cell(int col, int row, CellKind kind, int image) {
     board.at(col, row) = kind;
@@ -48,8 +61,14 @@ void wipe_board(int with_sound, ScoreDrawing& score) {
 
 void random_safelane() {
     game.safelane_col = std::int16_t(random_below(BOARD_COLS));
+    // Each cell shows BARREN_AREA, then at once EMPTY_SPACE: the first shows nowhere where the
+    // second covers the same pixels, as an image of the same size in a buffer of the same size
+    // does.
+    const bool barren_shows = draw_every_change || !same_extent(BARREN_AREA, EMPTY_SPACE);
     for (int row = 0; row < profile.board_rows; ++row) {
-        set_cell(game.safelane_col, row, EMPTY_SPACE, BARREN_AREA);
+        board.at(game.safelane_col, row) = EMPTY_SPACE;
+        if (barren_shows)
+            draw_cell(game.safelane_col, row, BARREN_AREA, COPY_PUT);
         draw_cell(game.safelane_col, row, EMPTY_SPACE, COPY_PUT);
     }
 }

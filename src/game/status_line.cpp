@@ -114,10 +114,12 @@ void ScoreDrawing::changed() {
         return;
     }
     // The drawing left out must lie wholly under the next one's erasing, or be drawn first.
-    if (pending_ && score_extent(pending_score_).reach > score_extent(game.score).bar_right)
+    const ScoreExtent extent = score_extent(game.score);
+    if (pending_ && pending_reach_ > extent.bar_right)
         draw_score(pending_score_);
     pending_ = true;
     pending_score_ = game.score;
+    pending_reach_ = extent.reach;
 }
 
 void ScoreDrawing::finish() {

@@ -10,8 +10,9 @@ constexpr int STATUS_BOTTOM = 8;
 void show_status_labels();
 void show_score();
 
-// Set, every change of the score is drawn where it happens, even where a later drawing covers it
-// before any wait or look: the way to check that the drawings left out show nothing.
+// Set, every drawing is made where it happens (every change of the score, every cell), even where
+// a later drawing covers it before any wait or look: the way to check that those left out show
+// nothing.
 inline bool draw_every_change = false;
 
 // The score through a stretch of changes with no wait or look between them: each change noted,
@@ -28,6 +29,7 @@ class ScoreDrawing {
   private:
     bool pending_ = false;
     std::uint32_t pending_score_ = 0; // the score whose drawing is left to later
+    int pending_reach_ = 0;           // the rightmost column its drawing would reach
 };
 void show_level();
 void show_forcefields();

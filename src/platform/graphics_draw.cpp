@@ -94,35 +94,41 @@ template <typename Draw> void each_plane_row(int gy, int y, Draw&& draw) {
     }
 }
 
-// Row gy of count glyphs side by side from glyph_left, each pixel size by size, in the drawing
-// colour: its planes set where the glyphs' pixels are, its other planes cleared there.
-void glyph_words(const unsigned char* codes, long count, int gy, long glyph_left, int y) {
+// count glyphs side by side from glyph_left, each pixel size by size, in the drawing colour: their
+// planes set where the glyphs' pixels are, the other planes cleared there.
+void glyph_words(const unsigned char* codes, long count, long glyph_left, int y) {
     const auto& s = pc::gfx::state();
     const int size = s.text_size;
     const long glyph_bits = long(pc::FONT_WIDTH) * size;
-    std::uint64_t word = 0;
-    for (long k = 0; k < count; ++k) {
-        const std::uint8_t bits =
-            pc::FONT_8X8[std::size_t(codes[k]) * pc::FONT8_HEIGHT + std::size_t(gy)];
-        if (bits != 0) {
-            const std::uint64_t glyph = size == 1
-                                            ? std::uint64_t{bits} << 56
-                                            : pc::gfx::load_word(widen(bits, size).data(), size);
-            word |= glyph >> (k * glyph_bits);
-        }
-    }
     const pc::gfx::WordSpan span = pc::gfx::word_span(glyph_left, count * glyph_bits);
-    if (word == 0 || span.empty) {
+    if (span.empty) {
         return;
     }
-    const std::uint64_t drawn = span.align(word);
-    each_plane_row(gy, y, [&](std::uint8_t* out, bool ink_plane) {
-        if (ink_plane) {
-            pc::gfx::put_word<pc::gfx::BitOp::OR>(out, span, drawn);
-        } else {
-            pc::gfx::put_word<pc::gfx::BitOp::CLEAR>(out, span, drawn);
+    // Each glyph's rows, found once for all of them.
+    const std::uint8_t* glyphs[pc::gfx::WORD_RUN_BITS / pc::FONT_WIDTH];
+    for (long k = 0; k < count; ++k)
+        glyphs[k] = &pc::FONT_8X8[std::size_t(codes[k]) * pc::FONT8_HEIGHT];
+    for (int gy = 0; gy < pc::FONT8_HEIGHT; ++gy) {
+        std::uint64_t word = 0;
+        for (long k = 0; k < count; ++k) {
+            const std::uint8_t bits = glyphs[k][gy];
+            if (size == 1)
+                word |= std::uint64_t{bits} << (56 - k * glyph_bits);
+            else if (bits != 0)
+                word |= pc::gfx::load_word(widen(bits, size).data(), size) >> (k * glyph_bits);
         }
-    });
+        if (word == 0) {
+            continue;
+        }
+        const std::uint64_t drawn = span.align(word);
+        each_plane_row(gy, y, [&](std::uint8_t* out, bool ink_plane) {
+            if (ink_plane) {
+                pc::gfx::put_word<pc::gfx::BitOp::OR>(out, span, drawn);
+            } else {
+                pc::gfx::put_word<pc::gfx::BitOp::CLEAR>(out, span, drawn);
+            }
+        });
+    }
 }
 
 // Row gy of one glyph too wide for a word, as glyph_words draws it.
@@ -458,12 +464,11 @@ void outtextxy(int x, int y, const char* text) {
         }
         const long count = per_word > 0 ? std::min(per_word, length - index) : 1;
         const auto* codes = reinterpret_cast<const unsigned char*>(text + index);
-        for (int gy = 0; gy < pc::FONT8_HEIGHT; ++gy) {
-            if (per_word > 0) {
-                glyph_words(codes, count, gy, glyph_left, y);
-            } else {
+        if (per_word > 0) {
+            glyph_words(codes, count, glyph_left, y);
+        } else {
+            for (int gy = 0; gy < pc::FONT8_HEIGHT; ++gy)
                 glyph_bytes(codes[0], gy, glyph_left, y);
-            }
         }
         index += count;
     }

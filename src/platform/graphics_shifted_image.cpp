@@ -72,6 +72,7 @@ void copy_rows(const std::uint64_t* words, std::uint64_t mask, int first_byte, i
     const State& s = state();
     std::uint8_t* out = plane_row(s.active, int(top + first), 0) + first_byte;
     words += first * PLANES;
+#pragma GCC unroll 2
     for (long r = first; r < end; ++r, out += PLANES * ROW_BYTES, words += PLANES) {
 #pragma GCC unroll 4
         for (int p = 0; p < PLANES; ++p) {
@@ -91,20 +92,22 @@ bool put_image_shifted(int left, int top, std::span<const std::uint8_t> image, l
     if (width > WORD_RUN_BITS || left < 0 || long(left) + width > SCREEN_WIDTH ||
         image.size() < image_size(int(width), int(height), s.planes))
         return false;
-    const WordSpan span = word_span(left, width);
+    // Wholly on the screen: the image starts in byte left / 8, at bit left % 8 of it.
+    const auto shift = std::size_t(left % BITS_PER_BYTE);
+    const int first_byte = left / BITS_PER_BYTE;
     ShiftedImage& slot = slot_for(image, s.planes);
-    if (slot.words[std::size_t(span.shift)].empty())
-        make_words(slot, span, width, height);
+    if (slot.words[shift].empty())
+        make_words(slot, word_span(left, width), width, height);
     const long first = std::max(0L, -long(top));
     const long end = std::min(height, long(s.height) - long(top));
     if (first >= end)
         return true;
-    const std::uint64_t* words = slot.words[std::size_t(span.shift)].data();
-    const std::uint64_t mask = slot.masks[std::size_t(span.shift)];
+    const std::uint64_t* words = slot.words[shift].data();
+    const std::uint64_t mask = slot.masks[shift];
     if (s.planes == EGA_PLANES)
-        copy_rows<EGA_PLANES>(words, mask, span.first_byte, top, first, end);
+        copy_rows<EGA_PLANES>(words, mask, first_byte, top, first, end);
     else
-        copy_rows<1>(words, mask, span.first_byte, top, first, end);
+        copy_rows<1>(words, mask, first_byte, top, first, end);
     return true;
 }
 

@@ -49,12 +49,13 @@ std::optional<ScriptKey> key_for_char(char ch) {
 std::optional<ScriptKey> key_by_name(const std::string& name) {
     if (name.size() == 1)
         return key_for_char(name[0]);
+    // Before the named keys, none of which it can be: a replay steers by these.
+    if (name.size() == 3 && same_name(name.substr(0, 2), "KP") && name[2] >= '0' && name[2] <= '9')
+        return ScriptKey{{keypad_key_for(name[2])->scan}};
     for (const NamedKey& key : NAMED_KEYS) {
         if (same_name(key.name, name))
             return ScriptKey{key.key, key.key.scan == SCAN_SPACE ? ' ' : '\0'};
     }
-    if (name.size() == 3 && same_name(name.substr(0, 2), "KP") && name[2] >= '0' && name[2] <= '9')
-        return ScriptKey{{keypad_key_for(name[2])->scan}};
     return std::nullopt;
 }
 
