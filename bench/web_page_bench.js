@@ -6,7 +6,8 @@
 // KELVOX DATA_DIR the window's figures from present_bench.py come in the same run. With --deep
 // BIN_DIR (deep_game_script, kelvox-sim and the shape files) the diving bot's game is recorded
 // and replayed on level 150, on the page (silent, as its replays are; 16x up to there) and in
-// the window. Prints figures; asserts none.
+// the window. Each run also measures the browser's own cost of a canvas's animation frames, with
+// no program (the floor under the page's figures). Prints figures; asserts none.
 //   NODE_PATH=build/web-test/node_modules node bench/web_page_bench.js build/site \
 //     [--before OLD_SITE] [--window build/bin/kelvox build/bin] [--deep build/bin] [--runs N]
 'use strict';
@@ -237,6 +238,39 @@ async function deepGame(site, deep) {
   };
 }
 
+// The browser's own cost of the pictures, without the program: a canvas of the page's size given
+// this many new rows at every animation frame (0: the frames asked for, nothing drawn).
+const FLOOR_ROWS = [0, 2, 201];
+const floorPage = (rows) => `<body style="margin:0;overflow:hidden"><canvas width="1024" height="768"></canvas><script>
+  const view = document.querySelector('canvas').getContext('2d', { alpha: false });
+  const image = new ImageData(1024, 768);
+  let frame = 0;
+  (function draw() {
+    if (${rows} > 0) {
+      new Uint32Array(image.data.buffer).fill(0xFF000000 | (frame++ * 0x25130B & 0xFFFFFF));
+      view.putImageData(image, 0, 0, 0, 241, 1024, ${rows});
+    }
+    requestAnimationFrame(draw);
+  }());
+</script></body>`;
+
+async function browserFloor() {
+  const site = await openSite(SITE_DIR);
+  const figures = {};
+  try {
+    const page = await site.browser.newPage();
+    for (const rows of FLOOR_ROWS) {
+      await page.setContent(floorPage(rows));
+      await pause(1500);
+      const share = await cpuShare(site, `the browser alone, ${rows} new rows at every animation frame`);
+      figures[`${rows} rows a frame`] = share.tab;
+    }
+  } finally {
+    await site.close();
+  }
+  return figures;
+}
+
 // The window's figures, the automatic choice of presenting, from present_bench.py in one run.
 function windowFigures(deep) {
   const script = path.join(__dirname, 'present_bench.py');
@@ -280,20 +314,24 @@ async function run() {
     columns[BEFORE_DIR] = [];
   }
   const windowRuns = [];
+  const floorRuns = [];
   const deep = DEEP_DIR ? deepRecording(DEEP_DIR) : null;
   for (let i = 0; i < RUNS; i++) {
     columns[SITE_DIR].push(await measureSite(SITE_DIR, i === RUNS - 1, deep));
     if (BEFORE_DIR) {
       columns[BEFORE_DIR].push(await measureSite(BEFORE_DIR, false, deep));
     }
+    floorRuns.push(await browserFloor());
     if (WINDOW) {
       windowRuns.push(windowFigures(deep));
     }
   }
   printTable(columns);
+  const ranges = (runs) => Object.keys(runs[0]).map((row) =>
+    `${row} ${Math.min(...runs.map((r) => r[row])).toFixed(1)}-${Math.max(...runs.map((r) => r[row])).toFixed(1)}`).join(', ');
+  console.log('the browser alone, the tab, % of a core: ' + ranges(floorRuns));
   if (WINDOW) {
-    console.log('the window, % of a core: ' + Object.keys(windowRuns[0]).map((screen) =>
-      `${screen} ${Math.min(...windowRuns.map((r) => r[screen]))}-${Math.max(...windowRuns.map((r) => r[screen]))}`).join(', '));
+    console.log('the window, % of a core: ' + ranges(windowRuns));
   }
 }
 
