@@ -241,7 +241,7 @@ async function deepGame(site, deep) {
 // The browser's own cost of the pictures, without the program: a canvas of the page's size given
 // this many new rows at every animation frame (0: the frames asked for, nothing drawn).
 const FLOOR_ROWS = [0, 2, 201];
-const floorPage = (rows) => `<body style="margin:0;overflow:hidden"><canvas width="1024" height="768"></canvas><script>
+const floorPage = (rows) => `<!doctype html><body style="margin:0;overflow:hidden"><canvas width="1024" height="768"></canvas><script>
   const view = document.querySelector('canvas').getContext('2d', { alpha: false });
   const image = new ImageData(1024, 768);
   let frame = 0;
@@ -255,12 +255,14 @@ const floorPage = (rows) => `<body style="margin:0;overflow:hidden"><canvas widt
 </script></body>`;
 
 async function browserFloor() {
-  const site = await openSite(SITE_DIR);
+  // Served as the site is: a page set in about:blank costs the browser far less for the same frames.
+  const pages = Object.fromEntries(FLOOR_ROWS.map((rows) => [`floor-${rows}.html`, floorPage(rows)]));
+  const site = await openSite(SITE_DIR, { extraFiles: pages });
   const figures = {};
   try {
     const page = await site.browser.newPage();
     for (const rows of FLOOR_ROWS) {
-      await page.setContent(floorPage(rows));
+      await page.goto(site.base + `floor-${rows}.html`, { waitUntil: 'load' });
       await pause(1500);
       const share = await cpuShare(site, `the browser alone, ${rows} new rows at every animation frame`);
       figures[`${rows} rows a frame`] = share.tab;
