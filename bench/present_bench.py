@@ -6,12 +6,13 @@ whole process's share of one core on each screen (every thread, from /proc/PID/s
 memory (VmHWM) and the time from its start to its first picture. Prints figures, asserts nothing.
 
     bench/present_bench.py build/bin/kelvox build/bin [--seconds S] [--runs N] [--before OLD]
-                           [--threads] [--automatic-only]
+                           [--threads] [--automatic-only] [--replay FILE --replay-at S]
 
 With --before, OLD (another build of kelvox) is measured too, by the automatic choice, in its own
 column interleaved with the others: a change's figures before and after, in one run. With
 --automatic-only only the automatic choice is measured (web_page_bench.js puts it beside the
-page's figures).
+page's figures). With --replay, a recording of a deep game is shown too (kelvox --replay, in real
+time) and measured from S seconds after its start, where the recording is on level 150.
 """
 import argparse
 import os
@@ -104,7 +105,22 @@ def core_share(pid, seconds, by_thread=None):
     return 100 * (cpu_seconds(pid) - start_cpu) / elapsed
 
 
-def measure(kelvox, data_dir, server, extra_env, seconds, by_thread):
+def replay_share(kelvox, data_dir, server, env, drop, replay, seconds):
+    """The process's share of a core replaying the recording replay = (file, at_s) from at_s
+    seconds after its start."""
+    with tempfile.TemporaryDirectory() as folder:
+        copy_shapes(data_dir, folder)
+        start = time.monotonic()
+        with Game(kelvox, folder, server, args=("--replay", os.path.abspath(replay[0])), env=env,
+                  drop=drop) as game:
+            game.window()
+            time.sleep(max(0.0, start + replay[1] - time.monotonic()))
+            share = core_share(game.pid, seconds) if game.running() else float("nan")
+            game.stop(seconds=5)
+    return share
+
+
+def measure(kelvox, data_dir, server, extra_env, seconds, by_thread, replay=None):
     figures = {}
     # Each screen's threads, when asked for: {screen: [line, ...]}.
     lines = {screen: [] for screen in ("title's final wait", "Functions Menu", "level-1 game")}
@@ -135,6 +151,9 @@ def measure(kelvox, data_dir, server, extra_env, seconds, by_thread):
                 figures["level-1 game, % of a core"] = share("level-1 game")
                 figures["peak memory, MB"] = peak_memory_mb(game.pid)
                 game.stop(seconds=5)
+            if replay is not None:
+                figures["level-150 game (replay), % of a core"] = replay_share(
+                    kelvox, data_dir, server, env, drop, replay, seconds)
         finally:
             screen.close()
     return figures, lines
@@ -151,7 +170,11 @@ def main():
                         help="also print each thread's share and wakes, screen by screen")
     parser.add_argument("--automatic-only", action="store_true",
                         help="measure only the automatic choice of presenting")
+    parser.add_argument("--replay", help="a recording of a deep game, also measured")
+    parser.add_argument("--replay-at", type=float, default=0.0,
+                        help="seconds from the replay's start to where it is measured")
     options = parser.parse_args()
+    replay = (options.replay, options.replay_at) if options.replay else None
     # (column, kelvox, environment)
     paths = PATHS[-1:] if options.automatic_only else PATHS
     columns = [(name, options.kelvox, extra_env) for name, extra_env in paths]
@@ -168,7 +191,8 @@ def main():
         for run in range(options.runs):
             for name, kelvox, extra_env in columns:
                 figures, lines = measure(os.path.abspath(kelvox), os.path.abspath(options.data_dir),
-                                         server, extra_env, options.seconds, options.threads)
+                                         server, extra_env, options.seconds, options.threads,
+                                         replay)
                 results[name].append(figures)
                 for screen, screen_lines in lines.items():
                     if screen_lines:

@@ -3,13 +3,17 @@
 // first picture, the tab's processor use on the title's final wait, the menu and a level-1 game,
 // key to picture, and on a phone's viewport tap to picture and the first start offline. With
 // --before OLD_SITE another build of the site is measured by turns with it, and with --window
-// KELVOX DATA_DIR the window's figures from present_bench.py come in the same run. Prints
-// figures; asserts none.
+// KELVOX DATA_DIR the window's figures from present_bench.py come in the same run. With --deep
+// BIN_DIR (deep_game_script, kelvox-sim and the shape files) the diving bot's game is recorded
+// and replayed on level 150, on the page (silent, as its replays are; 16x up to there) and in
+// the window. Each run also measures the browser's own cost of a canvas's animation frames, with
+// no program (the floor under the page's figures). Prints figures; asserts none.
 //   NODE_PATH=build/web-test/node_modules node bench/web_page_bench.js build/site \
-//     [--before OLD_SITE] [--window build/bin/kelvox build/bin] [--runs N]
+//     [--before OLD_SITE] [--window build/bin/kelvox build/bin] [--deep build/bin] [--runs N]
 'use strict';
 
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
 const { openSite, until, pause, menuRows } = require('../tests/web/browser');
@@ -23,6 +27,7 @@ function option(name, count) {
 }
 const BEFORE_DIR = (option('--before', 1) || [null])[0];
 const WINDOW = option('--window', 2);
+const DEEP_DIR = (option('--deep', 1) || [null])[0];
 const RUNS = Number((option('--runs', 1) || [2])[0]);
 const SITE_DIR = argv[0] || 'build/site';
 // The title reaches its final wait (palette entry 0 changing every 15 ms) this long after the
@@ -35,6 +40,33 @@ const TAPS = 100;
 const PHONE = { width: 390, height: 844, hasTouch: true, isMobile: true, deviceScaleFactor: 2 };
 const SITE_GOAL_BYTES = 500 * 1024;
 const CLOCK_TICKS_PER_S = 100; // USER_HZ of /proc/PID/stat
+// The diving bot's game of this many minutes reaches level DEEP_LEVEL some way before its end;
+// it is measured a second after it gets there.
+const DEEP_MINUTES = 4;
+const DEEP_LEVEL = 150;
+const DEEP_SETTLE_MS = 1000;
+
+// The diving bot's game recorded by the simulator, and its first tick on DEEP_LEVEL (from the
+// simulator's trace: the page's replay plays the same ticks).
+function deepRecording(dir) {
+  const binDir = path.resolve(dir);
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'kelvox-deep-'));
+  for (const name of ['kelvox.ega', 'kelvox.cga']) {
+    fs.copyFileSync(path.join(binDir, name), path.join(folder, name));
+  }
+  const script = execFileSync(path.join(binDir, 'deep_game_script'), [String(DEEP_MINUTES)],
+    { cwd: folder, encoding: 'utf8' });
+  fs.writeFileSync(path.join(folder, 'deep.txt'), script);
+  fs.rmSync(path.join(folder, 'kelvox.t40'), { force: true }); // the replay starts with no table
+  execFileSync(path.join(binDir, 'kelvox-sim'), ['--script', 'deep.txt', '--record', 'deep.rec',
+    '--trace', 'trace.jsonl', '--', 'EGA'], { cwd: folder });
+  const deep = fs.readFileSync(path.join(folder, 'trace.jsonl'), 'utf8').split('\n')
+    .filter((line) => line !== '').map((line) => JSON.parse(line))
+    .find((line) => line.tick !== undefined && line.level >= DEEP_LEVEL);
+  const file = path.join(folder, 'deep.rec');
+  console.log(`the diving bot's ${DEEP_MINUTES}-minute game: level ${deep.level} at tick ${deep.tick}`);
+  return { file, text: fs.readFileSync(file, 'latin1'), tick: deep.tick, atSeconds: null };
+}
 
 function sizes(siteDir) {
   console.log(`${siteDir}: file sizes (bytes): raw, gzip -9`);
@@ -114,10 +146,10 @@ async function cpuShare(site, what) {
 
 // One site's figures in a fresh browser: loads, the title's final wait, the menu, key to
 // picture and a level-1 game; the phone's figures too when phoneToo.
-async function measureSite(siteDir, phoneToo) {
+async function measureSite(siteDir, phoneToo, deep) {
   console.log(`${siteDir}:`);
   const figures = {};
-  const site = await openSite(siteDir);
+  const site = await openSite(siteDir, { extraFiles: deep ? { 'deep.rec': deep.text } : {} });
   try {
     const page = await site.browser.newPage();
     const ready = [];
@@ -167,6 +199,10 @@ async function measureSite(siteDir, phoneToo) {
     const sound = await page.evaluate(() => window.kelvoxTest.audio());
     console.log(`  sound: ${sound.rate} Hz, lead 30 ms + reported base latency ${(sound.baseLatency * 1000).toFixed(1)} ms` +
       ` + output latency ${(sound.outputLatency * 1000).toFixed(1)} ms`);
+    await page.close();
+    if (deep) {
+      Object.assign(figures, await deepGame(site, deep));
+    }
     if (phoneToo) {
       await phone(site);
     }
@@ -176,11 +212,73 @@ async function measureSite(siteDir, phoneToo) {
   return figures;
 }
 
+// The replay of the deep game on level DEEP_LEVEL, at 1x, alone in the browser; deep.atSeconds
+// becomes the program's time there, for the window.
+async function deepGame(site, deep) {
+  const page = await site.browser.newPage();
+  await page.goto(site.base + 'index.html?test&replay=deep.rec', { waitUntil: 'load' });
+  await until('the replay', () => page.evaluate(() => window.kelvoxTest.phase() === 'running'));
+  await page.click('#replay-16x');
+  await until(`tick ${deep.tick}`, () => page.evaluate((tick) => window.kelvoxTest.game().ticks >= tick, deep.tick),
+    DEEP_MINUTES * 60000, 20);
+  await page.click('#replay-1x');
+  await pause(DEEP_SETTLE_MS);
+  deep.atSeconds = (await page.evaluate(() => Module._web_now_ms())) / 1000;
+  console.log(`  the replay at tick ${await page.evaluate(() => window.kelvoxTest.game().ticks)}, ` +
+    `${deep.atSeconds.toFixed(1)} s from its start`);
+  const ticksBefore = await page.evaluate(() => [window.kelvoxTest.game().ticks, performance.now()]);
+  const share = await cpuShare(site, `level-${DEEP_LEVEL} game (replay, silent)`);
+  const ticksAfter = await page.evaluate(() => [window.kelvoxTest.game().ticks, performance.now()]);
+  await page.close();
+  return {
+    [`level-${DEEP_LEVEL} game (replay), tab %`]: share.tab,
+    [`level-${DEEP_LEVEL} game (replay), all of Chromium %`]: share.all,
+    [`level-${DEEP_LEVEL} game, ticks a second`]:
+      (ticksAfter[0] - ticksBefore[0]) * 1000 / (ticksAfter[1] - ticksBefore[1]),
+  };
+}
+
+// The browser's own cost of the pictures, without the program: a canvas of the page's size given
+// this many new rows at every animation frame (0: the frames asked for, nothing drawn).
+const FLOOR_ROWS = [0, 2, 201];
+const floorPage = (rows) => `<!doctype html><body style="margin:0;overflow:hidden"><canvas width="1024" height="768"></canvas><script>
+  const view = document.querySelector('canvas').getContext('2d', { alpha: false });
+  const image = new ImageData(1024, 768);
+  let frame = 0;
+  (function draw() {
+    if (${rows} > 0) {
+      new Uint32Array(image.data.buffer).fill(0xFF000000 | (frame++ * 0x25130B & 0xFFFFFF));
+      view.putImageData(image, 0, 0, 0, 241, 1024, ${rows});
+    }
+    requestAnimationFrame(draw);
+  }());
+</script></body>`;
+
+async function browserFloor() {
+  // Served as the site is: a page set in about:blank costs the browser far less for the same frames.
+  const pages = Object.fromEntries(FLOOR_ROWS.map((rows) => [`floor-${rows}.html`, floorPage(rows)]));
+  const site = await openSite(SITE_DIR, { extraFiles: pages });
+  const figures = {};
+  try {
+    const page = await site.browser.newPage();
+    for (const rows of FLOOR_ROWS) {
+      await page.goto(site.base + `floor-${rows}.html`, { waitUntil: 'load' });
+      await pause(1500);
+      const share = await cpuShare(site, `the browser alone, ${rows} new rows at every animation frame`);
+      figures[`${rows} rows a frame`] = share.tab;
+    }
+  } finally {
+    await site.close();
+  }
+  return figures;
+}
+
 // The window's figures, the automatic choice of presenting, from present_bench.py in one run.
-function windowFigures() {
+function windowFigures(deep) {
   const script = path.join(__dirname, 'present_bench.py');
+  const replay = deep ? ['--replay', deep.file, '--replay-at', String(deep.atSeconds)] : [];
   const output = execFileSync('python3', [script, WINDOW[0], WINDOW[1], '--runs', '1',
-    '--seconds', String(CPU_SECONDS), '--automatic-only'], { encoding: 'utf8' });
+    '--seconds', String(CPU_SECONDS), '--automatic-only', ...replay], { encoding: 'utf8' });
   const figures = {};
   for (const line of output.split('\n')) {
     const cells = line.split('|').map((cell) => cell.trim());
@@ -218,19 +316,24 @@ async function run() {
     columns[BEFORE_DIR] = [];
   }
   const windowRuns = [];
+  const floorRuns = [];
+  const deep = DEEP_DIR ? deepRecording(DEEP_DIR) : null;
   for (let i = 0; i < RUNS; i++) {
-    columns[SITE_DIR].push(await measureSite(SITE_DIR, i === RUNS - 1));
+    columns[SITE_DIR].push(await measureSite(SITE_DIR, i === RUNS - 1, deep));
     if (BEFORE_DIR) {
-      columns[BEFORE_DIR].push(await measureSite(BEFORE_DIR, false));
+      columns[BEFORE_DIR].push(await measureSite(BEFORE_DIR, false, deep));
     }
+    floorRuns.push(await browserFloor());
     if (WINDOW) {
-      windowRuns.push(windowFigures());
+      windowRuns.push(windowFigures(deep));
     }
   }
   printTable(columns);
+  const ranges = (runs) => Object.keys(runs[0]).map((row) =>
+    `${row} ${Math.min(...runs.map((r) => r[row])).toFixed(1)}-${Math.max(...runs.map((r) => r[row])).toFixed(1)}`).join(', ');
+  console.log('the browser alone, the tab, % of a core: ' + ranges(floorRuns));
   if (WINDOW) {
-    console.log('the window, % of a core: ' + Object.keys(windowRuns[0]).map((screen) =>
-      `${screen} ${Math.min(...windowRuns.map((r) => r[screen]))}-${Math.max(...windowRuns.map((r) => r[screen]))}`).join(', '));
+    console.log('the window, % of a core: ' + ranges(windowRuns));
   }
 }
 

@@ -74,6 +74,10 @@ add_custom_command(
 add_custom_target(kelvox_web_test_tools ALL DEPENDS ${KELVOX_PUPPETEER})
 
 add_test(NAME web_page COMMAND ${KELVOX_NODE} ${PROJECT_SOURCE_DIR}/tests/web/page_test.js)
+# The speaker's audio worklet on its own, in Node.
+add_test(NAME web_speaker_worklet
+         COMMAND ${KELVOX_NODE} ${PROJECT_SOURCE_DIR}/tests/web/speaker_worklet_test.js)
+set_tests_properties(web_speaker_worklet PROPERTIES LABELS web TIMEOUT 60)
 # On a phone: touch controls in portrait and landscape; installed and offline: the web app.
 add_test(NAME web_touch COMMAND ${KELVOX_NODE} ${PROJECT_SOURCE_DIR}/tests/web/touch_test.js)
 add_test(NAME web_app COMMAND ${KELVOX_NODE} ${PROJECT_SOURCE_DIR}/tests/web/app_test.js)

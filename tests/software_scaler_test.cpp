@@ -212,6 +212,83 @@ TEST(SoftwareScaler, RedrawsOnlyTheRowsAChangeReaches) {
     }
 }
 
+// The scaler's own arithmetic, pixel by pixel: each frame row mixed across by its column taps,
+// then two of those mixed down by the row's tap, each mix rounded to a byte.
+std::uint32_t exact_pixel(const pc::IndexedFrame& frame, const pc::Tap& column, const pc::Tap& row,
+                          int shift) {
+    const auto mix = [](unsigned a, unsigned b, int weight) {
+        return (a * unsigned(pc::WEIGHT_ONE - weight) + b * unsigned(weight) + 128) >> 8;
+    };
+    const auto across = [&](int fy) {
+        const auto at = [&](int fx) {
+            return (frame.palette[frame.indices[std::size_t(fy * frame.width + fx)]] >> shift) &
+                   0xFF;
+        };
+        return mix(at(column.near), at(column.far), column.far_weight);
+    };
+    return mix(across(row.near), across(row.far), row.far_weight) << shift;
+}
+
+// A frame whose rows come in runs of one to four equal rows, as a screen's letters and bands do.
+pc::IndexedFrame frame_of_row_runs(int width, int height, unsigned seed) {
+    pc::IndexedFrame frame = random_frame(width, height, seed);
+    std::mt19937 random(seed);
+    for (int y = 0; y < height;) {
+        const int run = 1 + int(random() % 4);
+        for (int copy = y + 1; copy < std::min(height, y + run); ++copy) {
+            std::copy_n(frame.indices.begin() + y * width, width,
+                        frame.indices.begin() + copy * width);
+        }
+        y += run;
+    }
+    return frame;
+}
+
+TEST(SoftwareScaler, EqualRowsDrawAsTheirMixWould) {
+    struct Step {
+        const char* name;
+        void (*change)(pc::IndexedFrame&);
+    };
+    const Step steps[] = {
+        {"first drawing", [](pc::IndexedFrame&) {}},
+        {"an entry recoloured, as the title's flicker does",
+         [](pc::IndexedFrame& f) { f.palette[0] ^= 0x405060; }},
+        {"a row made equal to the one above",
+         [](pc::IndexedFrame& f) {
+             std::copy_n(f.indices.begin() + 40 * f.width, f.width,
+                         f.indices.begin() + 41 * f.width);
+         }},
+        {"a row of a run made different",
+         [](pc::IndexedFrame& f) { f.indices[std::size_t(41 * f.width + 7)] ^= 3; }},
+    };
+    for (const int window_h : {960, 700}) {
+        pc::IndexedFrame frame = frame_of_row_runs(640, 350, 5);
+        const int window_w = window_h * 4 / 3;
+        Window window(window_w, window_h);
+        pc::SoftwareScaler scaler;
+        const pc::Rect picture = pc::picture_rect(window_w, window_h);
+        const std::vector<pc::Tap> columns = pc::axis_taps(picture.w, frame.width);
+        const std::vector<pc::Tap> rows = pc::axis_taps(picture.h, frame.height);
+        for (const Step& step : steps) {
+            SCOPED_TRACE(std::string(step.name) + ", window height " + std::to_string(window_h));
+            step.change(frame);
+            scaler.draw(frame, window.pixels.data(), window.w, window.w, window.h);
+            int wrong = 0;
+            for (int y = 0; y < picture.h; ++y) {
+                for (int x = 0; x < picture.w; ++x) {
+                    std::uint32_t expected = 0;
+                    for (const int shift : {0, 8, 16}) {
+                        expected |= exact_pixel(frame, columns[std::size_t(x)],
+                                                rows[std::size_t(y)], shift);
+                    }
+                    wrong += window.at(picture.x + x, picture.y + y) == expected ? 0 : 1;
+                }
+            }
+            EXPECT_EQ(wrong, 0) << "pixels other than the scaler's mix of their frame pixels";
+        }
+    }
+}
+
 TEST(SoftwareScaler, NewSizesAndForgettingRedrawTheWholeWindow) {
     const pc::IndexedFrame ega = random_frame(640, 350, 3);
     const pc::IndexedFrame cga = random_frame(640, 200, 4);

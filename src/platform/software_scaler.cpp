@@ -41,6 +41,14 @@ std::uint32_t colours_used(const std::uint8_t* row, int width) {
     return used;
 }
 
+// Whether frame rows a and b hold the same indices: coloured and enlarged alike, and a mix of the
+// two is either of them.
+bool same_rows(const pc::IndexedFrame& frame, int a, int b) {
+    const auto width = std::size_t(frame.width);
+    return a == b || std::memcmp(frame.indices.data() + std::size_t(a) * width,
+                                 frame.indices.data() + std::size_t(b) * width, width) == 0;
+}
+
 } // namespace
 
 std::vector<Tap> axis_taps(int picture_size, int frame_size) {
@@ -179,12 +187,19 @@ const std::vector<RowSpan>& SoftwareScaler::draw(const pc::IndexedFrame& frame,
         }
     }
     const std::vector<bool> changed_rows = changed_frame_rows(frame);
+    const auto width = std::size_t(picture_.w);
     for (int row = 0; row < frame.height; ++row) {
-        if (changed_rows[std::size_t(row)]) {
+        if (!changed_rows[std::size_t(row)]) {
+            continue;
+        }
+        if (row > 0 && changed_rows[std::size_t(row) - 1] && same_rows(frame, row - 1, row)) {
+            const std::uint32_t* above = coloured_rows_.data() + std::size_t(row - 1) * width;
+            std::copy_n(above, width, coloured_rows_.data() + std::size_t(row) * width);
+            row_colours_[std::size_t(row)] = row_colours_[std::size_t(row) - 1];
+        } else {
             colour_row(frame, row);
         }
     }
-    const auto width = std::size_t(picture_.w);
     for (int y = 0; y < picture_.h; ++y) {
         const Tap& tap = rows_[std::size_t(y)];
         if (!changed_rows[std::size_t(tap.near)] && !changed_rows[std::size_t(tap.far)]) {
@@ -194,7 +209,7 @@ const std::vector<RowSpan>& SoftwareScaler::draw(const pc::IndexedFrame& frame,
         const std::uint32_t* far = coloured_rows_.data() + std::size_t(tap.far) * width;
         std::uint32_t* out = pixels + std::size_t(picture_.y + y) * std::size_t(pitch_pixels) +
                              std::size_t(picture_.x);
-        if (tap.far_weight == 0) {
+        if (tap.far_weight == 0 || same_rows(frame, tap.near, tap.far)) {
             std::memcpy(out, near, width * sizeof(*out));
         } else {
             const auto weight = unsigned(tap.far_weight);

@@ -16,14 +16,14 @@ const MIME = {
 class Failure extends Error {}
 
 // Counts the requests it has answered in server.requests; extra maps names to bodies served
-// beside the site's files.
+// beside the site's files, typed by their names' endings as the site's are (text otherwise).
 function serve(dir, extra = {}) {
   const root = path.resolve(dir);
   const server = http.createServer((request, response) => {
     server.requests++;
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).slice(1) || 'index.html';
     if (Object.prototype.hasOwnProperty.call(extra, name)) {
-      response.writeHead(200, { 'Content-Type': 'text/plain' });
+      response.writeHead(200, { 'Content-Type': MIME[path.extname(name)] || 'text/plain' });
       response.end(extra[name]);
       return;
     }

@@ -167,6 +167,7 @@ async function run() {
     }));
     const before = await hook(page, () => window.kelvoxTest.game());
     const soundBefore = await hook(page, () => window.kelvoxTest.audio());
+    const picturesBefore = (await hook(page, () => window.kelvoxTest.timing())).pictures;
     if (before.dx !== 0 || before.dy !== 1) {
       throw new Failure('the worm does not start heading down: ' + JSON.stringify(before));
     }
@@ -186,6 +187,11 @@ async function run() {
     if (soundAfter.resumes - soundBefore.resumes < ticksHeard / 2 || soundAfter.samplesSent <= soundBefore.samplesSent) {
       throw new Failure(`over ${ticksHeard} ticks the audio output was resumed ` +
         `${soundAfter.resumes - soundBefore.resumes} times, ${soundAfter.samplesSent - soundBefore.samplesSent} samples sent`);
+    }
+    // Each tick moves the worm: its steps, gathered into one picture, are drawn.
+    const picturesDrawn = (await hook(page, () => window.kelvoxTest.timing())).pictures - picturesBefore;
+    if (picturesDrawn < ticksHeard / 2) {
+      throw new Failure(`over ${ticksHeard} ticks the canvas was drawn ${picturesDrawn} times`);
     }
     await page.screenshot({ path: path.join(SHOTS_DIR, 'game.png') });
 

@@ -19,6 +19,11 @@ constexpr std::int64_t GAMEPAD_LOOK_NS = 4 * std::int64_t(pc::NS_PER_MS);
 // program the moment it is.
 constexpr std::int64_t AWAY_LOOK_NS = 1000 * std::int64_t(pc::NS_PER_MS);
 
+// In the graphics mode a change is shown once the program sleeps this long or more, or this long
+// after the change: a tick drawn in steps a few milliseconds apart makes one picture, not one a
+// step, each of which costs the browser a frame.
+constexpr std::int64_t PICTURE_GATHER_NS = 8 * std::int64_t(pc::NS_PER_MS);
+
 // Samples are made at most this often, well within the speaker's lead.
 constexpr std::int64_t SPEAKER_PUMP_STEP_NS = 2 * std::int64_t(pc::NS_PER_MS);
 
@@ -57,7 +62,11 @@ void WebBackend::look_around(std::int64_t now) {
     if (generation != seen_generation_ || (pc::cursor_shows() && now >= next_cursor_look_)) {
         seen_generation_ = generation;
         next_cursor_look_ = now + pc::CURSOR_LOOK_NS;
-        page::picture_changed();
+        if (pc::video_mode() == pc::VideoMode::TEXT) {
+            page::picture_changed();
+        } else if (picture_since_ < 0) {
+            picture_since_ = now;
+        }
     }
     if (now >= next_speaker_pump_) {
         next_speaker_pump_ = now + SPEAKER_PUMP_STEP_NS;
@@ -76,6 +85,16 @@ const std::vector<pc::RowSpan>& WebBackend::take_picture(int canvas_w, int canva
     return scaler_.draw(captured_, canvas_.data(), canvas_w, canvas_w, canvas_h);
 }
 
+// The page's sleep from now, the picture asked for first when it has gathered long enough.
+bool WebBackend::sleep_page(std::int64_t now, std::int64_t duration_ns) {
+    if (picture_since_ >= 0 &&
+        (duration_ns >= PICTURE_GATHER_NS || now - picture_since_ >= PICTURE_GATHER_NS)) {
+        picture_since_ = -1;
+        page::picture_changed();
+    }
+    return page::sleep_ns(duration_ns);
+}
+
 // On the text screen the program may run pc::RUN_AHEAD_NS ahead of the page's clock while it
 // shows and sounds nothing new; between two readings of the page's clock its rounds do not ask
 // the browser for the time. Whatever it shows waits for the page's clock to reach it.
@@ -92,7 +111,7 @@ bool WebBackend::stand_still_while_away() {
     }
     real_time_.hold();
     while (page::away()) {
-        page::sleep_ns(AWAY_LOOK_NS);
+        sleep_page(real_time_.host_now(), AWAY_LOOK_NS);
     }
     real_time_.resume(read_page_clock());
     return true;
@@ -105,7 +124,7 @@ std::int64_t WebBackend::meet_page() {
     std::int64_t now = read_page_clock();
     std::int64_t target = real_time_.host_time_of(pc::now_ns());
     while (now < target) {
-        const bool input = page::sleep_ns(target - now);
+        const bool input = sleep_page(now, target - now);
         if (stand_still_while_away()) {
             target = real_time_.host_time_of(pc::now_ns());
         }
@@ -146,7 +165,7 @@ void WebBackend::wait_until(pc::Nanoseconds deadline) {
         std::int64_t now = meet_page();
         std::int64_t target = real_time_.host_time_of(deadline);
         while (now < target && !may_run_ahead(deadline)) {
-            page::sleep_ns(wake_time(now, target) - now);
+            sleep_page(now, wake_time(now, target) - now);
             if (stand_still_while_away()) {
                 target = real_time_.host_time_of(deadline);
             }

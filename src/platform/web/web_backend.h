@@ -42,6 +42,7 @@ class WebBackend : public pc::Backend {
     bool may_run_ahead(pc::Nanoseconds until) const;
     std::int64_t meet_page();
     bool stand_still_while_away();
+    bool sleep_page(std::int64_t now, std::int64_t duration_ns);
     std::int64_t wake_time(std::int64_t now, std::int64_t target) const;
 
     pc::RealTime real_time_;
@@ -49,7 +50,8 @@ class WebBackend : public pc::Backend {
 
     std::uint64_t seen_generation_ = 0;
     std::int64_t next_cursor_look_ = 0;
-    pc::IndexedFrame captured_; // its palette in the canvas's RGBA words
+    std::int64_t picture_since_ = -1; // page time of a change not yet asked for; -1 for none
+    pc::IndexedFrame captured_;       // its palette in the canvas's RGBA words
     pc::SoftwareScaler scaler_;
     std::vector<std::uint32_t> canvas_;
 

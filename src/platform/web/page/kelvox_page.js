@@ -456,7 +456,9 @@
     kelvoxSleep: (ms) => new Promise((resolve) => {
       // Out of sight the program looks in the page's own time, whatever a replay's speed.
       const rate = away() ? 1 : clock.rate();
-      const timer = setTimeout(() => done(0), rate > 0 ? ms / rate : HELD_SLEEP_MS);
+      // Whole milliseconds up: the browser's timers drop the fraction and would end the sleep
+      // before its time, and a second sleep for what is left waits a timer's 4 ms and more.
+      const timer = setTimeout(() => done(0), rate > 0 ? Math.ceil(ms / rate) : HELD_SLEEP_MS);
       function done(early) {
         clearTimeout(timer);
         wakeProgram = null;

@@ -249,9 +249,12 @@
     again.addEventListener('click', () => location.reload());
     bar.append(again);
     document.body.append(bar);
+    // Written only when it changes, once a second: a text written again is laid out and painted
+    // again, a frame of the browser's each time.
     setInterval(() => {
-      if (page().running()) {
-        time.textContent = minutes(program()._web_now_ms()) + ' / ' + minutes(lastEventMs);
+      const text = page().running() && minutes(program()._web_now_ms()) + ' / ' + minutes(lastEventMs);
+      if (text && time.textContent !== text) {
+        time.textContent = text;
       }
     }, BAR_LOOK_MS);
   }
