@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // Figures of the web page in headless Chromium: the site's size raw and compressed, load to
-// first picture, the tab's processor use on the title's final wait, the menu and a level-1 game,
-// key to picture, and on a phone's viewport tap to picture and the first start offline. With
+// first picture, the tab's processor use on the title's final wait, the menu and a level-1 game
+// (with the program's sleeps a second by length and the audio output's resumes), key to picture,
+// and on a phone's viewport tap to picture and the first start offline. With
 // --before OLD_SITE another build of the site is measured by turns with it, and with --window
 // KELVOX DATA_DIR the window's figures from present_bench.py come in the same run. With --deep
 // BIN_DIR (deep_game_script, kelvox-sim and the shape files) the diving bot's game is recorded
@@ -35,6 +36,9 @@ const SITE_DIR = argv[0] || 'build/site';
 const TITLE_MS = 7000;
 const LOADS = 5;
 const CPU_SECONDS = 5;
+// The level-1 game ticks 2.4 times a second: five seconds are a dozen ticks and some of a game's
+// events, too few for a figure steadier than the clock ticks' 0.2%.
+const GAME_CPU_SECONDS = 15;
 const KEY_PRESSES = 20;
 const TAPS = 100;
 const PHONE = { width: 390, height: 844, hasTouch: true, isMobile: true, deviceScaleFactor: 2 };
@@ -122,13 +126,13 @@ function chromiumThreads(browserPid) {
   return ticks;
 }
 
-// The tab's (renderer processes') and all of Chromium's share of one core over CPU_SECONDS, in
+// The tab's (renderer processes') and all of Chromium's share of one core over cpuSeconds, in
 // per cent; the threads from 1% printed under what.
-async function cpuShare(site, what) {
+async function cpuShare(site, what, cpuSeconds = CPU_SECONDS) {
   const pid = site.browser.process().pid;
   const before = chromiumThreads(pid);
   const start = Date.now();
-  await pause(CPU_SECONDS * 1000);
+  await pause(cpuSeconds * 1000);
   const after = chromiumThreads(pid);
   const seconds = (Date.now() - start) / 1000;
   const percent = (ticks) => 100 * ticks / CLOCK_TICKS_PER_S / seconds;
@@ -142,6 +146,31 @@ async function cpuShare(site, what) {
     .sort((a, b) => b[1] - a[1])
     .forEach(([key, ticks]) => console.log(`    ${percent(ticks).toFixed(1).padStart(5)}% ${key.replace(/ \d+$/, '')}`));
   return figures;
+}
+
+// The program's sleeps by length (under 3 ms the tick's click, then the buttons' settling, the
+// speaker's pumping, the tick's own wait), with the audio output's resumes and the pictures drawn,
+// counted in window.kelvoxSleeps from now until read.
+const SLEEP_KINDS = [[3, 'under 3 ms'], [8, '3 to 8 ms'], [9, '8 ms'], [Infinity, '9 ms and more']];
+async function countSleeps(page) {
+  await page.evaluate((limits) => {
+    const start = () => [window.kelvoxTest.audio().resumes, window.kelvoxTest.timing().pictures];
+    const [resumes, pictures] = start();
+    const counts = {};
+    Object.defineProperty(window, 'kelvoxSleeps', {
+      configurable: true,
+      get: () => Object.assign({}, counts, {
+        resumes: window.kelvoxTest.audio().resumes - resumes,
+        pictures: window.kelvoxTest.timing().pictures - pictures,
+      }),
+    });
+    const sleep = Module.kelvoxSleep;
+    Module.kelvoxSleep = (ms) => {
+      const kind = limits.find(([below]) => ms < (below === null ? Infinity : below))[1];
+      counts[kind] = (counts[kind] || 0) + 1;
+      return sleep(ms);
+    };
+  }, SLEEP_KINDS.map(([below, kind]) => [below === Infinity ? null : below, kind]));
 }
 
 // One site's figures in a fresh browser: loads, the title's final wait, the menu, key to
@@ -189,13 +218,21 @@ async function measureSite(siteDir, phoneToo, deep) {
     await moveTo(page, 'Play Kelvox');
     await page.keyboard.press('Enter');
     await until('a game', () => page.evaluate(() => window.kelvoxTest.game().ticks > 1));
+    await countSleeps(page);
     const ticksBefore = await page.evaluate(() => [window.kelvoxTest.game().ticks, performance.now()]);
-    const game = await cpuShare(site, 'level-1 game, nobody steering');
+    const game = await cpuShare(site, 'level-1 game, nobody steering', GAME_CPU_SECONDS);
     figures['level-1 game, tab %'] = game.tab;
     figures['level-1 game, all of Chromium %'] = game.all;
     const ticksAfter = await page.evaluate(() => [window.kelvoxTest.game().ticks, performance.now()]);
-    figures['level-1 game, ticks a second'] =
-      (ticksAfter[0] - ticksBefore[0]) * 1000 / (ticksAfter[1] - ticksBefore[1]);
+    const seconds = (ticksAfter[1] - ticksBefore[1]) / 1000;
+    figures['level-1 game, ticks a second'] = (ticksAfter[0] - ticksBefore[0]) / seconds;
+    const wakes = await page.evaluate(() => window.kelvoxSleeps);
+    const perSecond = (count) => (count / seconds).toFixed(1);
+    console.log(`  the program's sleeps a second (the page's timer wakes) by length: ${SLEEP_KINDS.map(([, kind]) =>
+      `${kind} ${perSecond(wakes[kind] || 0)}`).join(', ')}; audio output resumed ${perSecond(wakes.resumes)}, ` +
+      `pictures ${perSecond(wakes.pictures)} a second`);
+    figures['level-1 game, sleeps a second'] = SLEEP_KINDS.reduce((sum, [, kind]) => sum + (wakes[kind] || 0), 0) / seconds;
+    figures['level-1 game, audio resumes a second'] = wakes.resumes / seconds;
     const sound = await page.evaluate(() => window.kelvoxTest.audio());
     console.log(`  sound: ${sound.rate} Hz, lead 30 ms + reported base latency ${(sound.baseLatency * 1000).toFixed(1)} ms` +
       ` + output latency ${(sound.outputLatency * 1000).toFixed(1)} ms`);

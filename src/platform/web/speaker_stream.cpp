@@ -33,10 +33,27 @@ bool SpeakerStream::open() {
 // that was suspended), goes on from the lead.
 void SpeakerStream::catch_up(double frame_now) {
     const double next = base_frame_ + double(wave_->samples_rendered());
-    const double lead_frame = std::floor(frame_now + double(LEAD_NS) * rate_hz_ / NS_PER_S);
-    if (!sounding() || next < frame_now || next > lead_frame + MOST_SECONDS_AT_ONCE * rate_hz_) {
-        base_frame_ = lead_frame - double(wave_->samples_rendered());
+    const double lead = lead_frame(frame_now);
+    if (!sounding() || next < frame_now || next > lead + MOST_SECONDS_AT_ONCE * rate_hz_) {
+        base_frame_ = lead - double(wave_->samples_rendered());
     }
+}
+
+double SpeakerStream::lead_frame(double frame_now) const {
+    return std::floor(frame_now + double(LEAD_NS) * rate_hz_ / NS_PER_S);
+}
+
+// The samples from the next one up to the output's sample end_frame, at most
+// MOST_SECONDS_AT_ONCE of them.
+void SpeakerStream::hand_over(double end_frame) {
+    const double next = base_frame_ + double(wave_->samples_rendered());
+    const double count = std::min(end_frame - next, MOST_SECONDS_AT_ONCE * rate_hz_);
+    if (count < 1.0) {
+        return;
+    }
+    samples_.resize(std::size_t(count));
+    wave_->render(std::span<float>(samples_));
+    page::audio_samples(samples_.data(), int(samples_.size()), next);
 }
 
 void SpeakerStream::change(std::int64_t at_ns, std::int64_t now_ns, bool on, double tone_hz) {
@@ -64,15 +81,22 @@ void SpeakerStream::pump() {
     }
     const double frame_now = page::audio_frame_now();
     catch_up(frame_now);
-    const double next = base_frame_ + double(wave_->samples_rendered());
-    const double lead_frame = std::floor(frame_now + double(LEAD_NS) * rate_hz_ / NS_PER_S);
-    const double count = std::min(lead_frame - next, MOST_SECONDS_AT_ONCE * rate_hz_);
-    if (count < 1.0) {
+    hand_over(lead_frame(frame_now));
+}
+
+// A pumping interval to spare: a wait shorter than that wakes no earlier for the sound anyway, and
+// the next change, however the output's clock wavers, comes after the samples handed over.
+void SpeakerStream::finish_quiet(std::int64_t quiet_ns) {
+    if (on_ || !sounding()) {
         return;
     }
-    samples_.resize(std::size_t(count));
-    wave_->render(std::span<float>(samples_));
-    page::audio_samples(samples_.data(), int(samples_.size()), next);
+    const double frame_now = page::audio_frame_now();
+    catch_up(frame_now);
+    const double quiet_frame = base_frame_ + quiet_from_;
+    if (quiet_frame <=
+        lead_frame(frame_now) + double(quiet_ns - PUMP_INTERVAL_NS) * rate_hz_ / NS_PER_S) {
+        hand_over(std::ceil(quiet_frame));
+    }
 }
 
 } // namespace web

@@ -22,12 +22,17 @@ class SpeakerStream {
     void change(std::int64_t at_ns, std::int64_t now_ns, bool on, double tone_hz);
     // Makes and hands over the samples up to the lead.
     void pump();
+    // The speaker is off and stays so for quiet_ns from now: when its last step dies away within
+    // that time's lead, the rest of its samples are handed over at once, and it is not sounding.
+    void finish_quiet(std::int64_t quiet_ns);
     // True while samples must still be made: the speaker sounds or a step is dying away.
     bool sounding() const;
 
   private:
     bool open();
     void catch_up(double frame_now);
+    double lead_frame(double frame_now) const;
+    void hand_over(double end_frame);
 
     int rate_hz_ = 0;
     std::unique_ptr<pc::SquareWave> wave_;

@@ -165,6 +165,11 @@ void WebBackend::wait_until(pc::Nanoseconds deadline) {
         std::int64_t now = meet_page();
         std::int64_t target = real_time_.host_time_of(deadline);
         while (now < target && !may_run_ahead(deadline)) {
+            // In the graphics mode no sound can change before the wait's end: a dying step is
+            // handed over whole and wakes the page no more.
+            if (pc::video_mode() == pc::VideoMode::GRAPHICS) {
+                speaker_.finish_quiet(target - now);
+            }
             sleep_page(now, wake_time(now, target) - now);
             if (stand_still_while_away()) {
                 target = real_time_.host_time_of(deadline);

@@ -15,9 +15,13 @@
   // further off than this (a suspended output, a held-up page).
   const AUDIO_CLOCK_GAIN = 1 / 16;
   const AUDIO_CLOCK_RESET_S = 0.05;
-  // The output is suspended after this long without a sample handed over (the last ones played
-  // by then, the lead and the device's latency included), and resumed by the next sound: a
-  // running output costs processor time even when silent, and a game's tick clicks once.
+  // The output is suspended once the last samples handed over have played, and resumed by the
+  // next sound: a running output costs processor time even when silent, and a game's tick clicks
+  // once. They have played when the output's clock has passed them and its latency (as the
+  // browser reports it) and this spare have gone by; a browser that reports no latency has it
+  // suspended this long after the last samples were handed over (the lead and a device's
+  // latency within it).
+  const AUDIO_IDLE_SPARE_MS = 30;
   const AUDIO_IDLE_MS = 150;
   // A gamepad's stick further out than this, or a button down, hides the touch controls.
   const GAMEPAD_USED = 0.5;
@@ -195,7 +199,7 @@
       node.connect(context.destination);
       audio = {
         context, node, anchorMs: performance.now(), anchorFrame: 0, idleTimer: 0,
-        resuming: false, resumes: 0, lastWantedMs: 0,
+        resuming: false, resumes: 0, lastWantedMs: 0, endFrame: 0,
       };
       audio.anchorFrame = context.currentTime * context.sampleRate;
     }).catch((error) => console.warn('No sound:', error));
@@ -233,7 +237,17 @@
     const copy = samples.slice();
     samplesSent += copy.length;
     audio.node.port.postMessage({ first: firstFrame, samples: copy }, [copy.buffer]);
+    audio.endFrame = Math.max(audio.endFrame, firstFrame + copy.length);
     keepAudioAwake();
+  }
+
+  function idleMs() {
+    const latency = audio.context.outputLatency;
+    if (!(latency > 0)) {
+      return AUDIO_IDLE_MS;
+    }
+    const ahead = Math.max(0, audio.endFrame / audio.context.sampleRate - audio.context.currentTime);
+    return (ahead + (audio.context.baseLatency || 0) + latency) * 1000 + AUDIO_IDLE_SPARE_MS;
   }
 
   // Sound wanted while a suspend was under way wakes the output again once it is done.
@@ -247,7 +261,7 @@
           audioFrameNow();
         }
       });
-    }, AUDIO_IDLE_MS);
+    }, idleMs());
   }
 
   // --- gamepad -------------------------------------------------------------------------------
