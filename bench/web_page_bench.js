@@ -17,7 +17,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
-const { openSite, until, pause, menuRows } = require('../tests/web/browser');
+const { openSite, until, pause, endTitle, chooseLine } = require('../tests/web/browser');
 
 const { execFileSync } = require('child_process');
 
@@ -200,11 +200,7 @@ async function measureSite(siteDir, phoneToo, deep) {
     figures["title's final wait, tab %"] = title.tab;
     figures["title's final wait, all of Chromium %"] = title.all;
 
-    // Space ends the title and the menu ignores it, should the title take a press late.
-    await until('the menu', async () => {
-      await page.keyboard.press('Space');
-      return page.evaluate(() => window.kelvoxTest.text().includes('Exit The Program'));
-    }, 40000, 500);
+    await endTitle(page);
     await pause(3000); // the audio output suspended after the title's last tone
     const menu = await cpuShare(site, 'Functions Menu, nothing changes');
     figures['Functions Menu, tab %'] = menu.tab;
@@ -215,8 +211,7 @@ async function measureSite(siteDir, phoneToo, deep) {
     figures['key to picture (menu highlight), median ms'] = median(delays);
     figures['key to picture, longest ms'] = Math.max(...delays);
 
-    await moveTo(page, 'Play Kelvox');
-    await page.keyboard.press('Enter');
+    await chooseLine(page, 'Play Kelvox');
     await until('a game', () => page.evaluate(() => window.kelvoxTest.game().ticks > 1));
     await countSleeps(page);
     const ticksBefore = await page.evaluate(() => [window.kelvoxTest.game().ticks, performance.now()]);
@@ -430,18 +425,6 @@ async function phone(site) {
   console.log(`  first start offline (${LOADS} reloads, network off, files from the service worker):`);
   console.log(`    navigation to "Tap to play": median ${median(ready).toFixed(0)} ms; tap to first picture: median ${median(first).toFixed(0)} ms`);
   await page.close();
-}
-
-// Moves the menu's highlight to the line with text.
-async function moveTo(page, text) {
-  for (let i = 0; i < 10; i++) {
-    const rows = await menuRows(page, text);
-    if (rows.highlighted === rows.found) {
-      return;
-    }
-    await page.keyboard.press(rows.highlighted < rows.found ? 'ArrowDown' : 'ArrowUp');
-    await pause(150);
-  }
 }
 
 run().catch((error) => {

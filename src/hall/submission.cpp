@@ -151,11 +151,7 @@ Checked check_recording(std::string_view body, std::string_view version) {
     bool events = false;
     while (!body.empty()) {
         ++line;
-        const std::size_t end = std::min(body.find('\n'), body.size());
-        std::string_view row = body.substr(0, end);
-        body.remove_prefix(std::min(end + 1, body.size()));
-        if (!row.empty() && row.back() == '\r')
-            row.remove_suffix(1);
+        const std::string_view row = pc::take_recording_line(body);
         const std::vector<std::string_view> words = split_words(row);
         if (words.empty())
             continue;

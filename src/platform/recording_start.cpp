@@ -118,16 +118,21 @@ std::string read_leading_comments(std::istream& in, std::size_t max_bytes) {
     return text;
 }
 
+std::string_view take_recording_line(std::string_view& text) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    std::string_view row = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    if (!row.empty() && row.back() == '\r')
+        row.remove_suffix(1);
+    return row;
+}
+
 RecordingStart read_recording_start(std::string_view text) {
     RecordingStart start;
     int line = 0;
     while (!text.empty()) {
         ++line;
-        const std::size_t end = std::min(text.find('\n'), text.size());
-        std::string_view row = text.substr(0, end);
-        text.remove_prefix(std::min(end + 1, text.size()));
-        if (!row.empty() && row.back() == '\r')
-            row.remove_suffix(1);
+        std::string_view row = take_recording_line(text);
         const std::size_t first = row.find_first_not_of(" \t");
         if (first == std::string_view::npos)
             continue;

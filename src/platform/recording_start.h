@@ -52,6 +52,8 @@ std::vector<StartFile> start_files_here();
 // RecordingStartError for a `word` line holding a control character, a `file` line it cannot take,
 // or for a file named twice, named outside RECORDING_START_FILES, or some but not all of them.
 RecordingStart read_recording_start(std::string_view text);
+// Takes a recording's next line off text, without its "\n" or "\r\n"; text is not empty.
+std::string_view take_recording_line(std::string_view& text);
 // Far more than any recording's header holds (its starting files in hex are some 3 KB).
 constexpr std::size_t RECORDING_HEADER_MAX_BYTES = 64 * 1024;
 // The leading comment and blank lines of a stream, the header that read_recording_start takes,
