@@ -173,6 +173,17 @@ async function countSleeps(page) {
   }, SLEEP_KINDS.map(([below, kind]) => [below === Infinity ? null : below, kind]));
 }
 
+// Prints the sleeps counted since countSleeps, from the page's time startMs; the sleeps a second.
+async function printSleeps(page, startMs) {
+  const [wakes, nowMs] = await page.evaluate(() => [window.kelvoxSleeps, performance.now()]);
+  const seconds = (nowMs - startMs) / 1000;
+  const perSecond = (count) => (count / seconds).toFixed(1);
+  console.log(`  the program's sleeps a second (the page's timer wakes) by length: ${SLEEP_KINDS.map(([, kind]) =>
+    `${kind} ${perSecond(wakes[kind] || 0)}`).join(', ')}; audio output resumed ${perSecond(wakes.resumes)}, ` +
+    `pictures ${perSecond(wakes.pictures)} a second`);
+  return SLEEP_KINDS.reduce((sum, [, kind]) => sum + (wakes[kind] || 0), 0) / seconds;
+}
+
 // One site's figures in a fresh browser: loads, the title's final wait, the menu, key to
 // picture and a level-1 game; the phone's figures too when phoneToo.
 async function measureSite(siteDir, phoneToo, deep) {
@@ -196,7 +207,10 @@ async function measureSite(siteDir, phoneToo, deep) {
     figures['click to first picture, median ms'] = median(first);
     const started = await page.evaluate(() => window.kelvoxTest.timing().started);
     await pause(Math.max(0, started + TITLE_MS - (await page.evaluate(() => performance.now()))));
+    await countSleeps(page);
+    const titleStart = await page.evaluate(() => performance.now());
     const title = await cpuShare(site, "title's final wait");
+    figures["title's final wait, sleeps a second"] = await printSleeps(page, titleStart);
     figures["title's final wait, tab %"] = title.tab;
     figures["title's final wait, all of Chromium %"] = title.all;
 
@@ -221,13 +235,8 @@ async function measureSite(siteDir, phoneToo, deep) {
     const ticksAfter = await page.evaluate(() => [window.kelvoxTest.game().ticks, performance.now()]);
     const seconds = (ticksAfter[1] - ticksBefore[1]) / 1000;
     figures['level-1 game, ticks a second'] = (ticksAfter[0] - ticksBefore[0]) / seconds;
-    const wakes = await page.evaluate(() => window.kelvoxSleeps);
-    const perSecond = (count) => (count / seconds).toFixed(1);
-    console.log(`  the program's sleeps a second (the page's timer wakes) by length: ${SLEEP_KINDS.map(([, kind]) =>
-      `${kind} ${perSecond(wakes[kind] || 0)}`).join(', ')}; audio output resumed ${perSecond(wakes.resumes)}, ` +
-      `pictures ${perSecond(wakes.pictures)} a second`);
-    figures['level-1 game, sleeps a second'] = SLEEP_KINDS.reduce((sum, [, kind]) => sum + (wakes[kind] || 0), 0) / seconds;
-    figures['level-1 game, audio resumes a second'] = wakes.resumes / seconds;
+    figures['level-1 game, sleeps a second'] = await printSleeps(page, ticksBefore[1]);
+    figures['level-1 game, audio resumes a second'] = (await page.evaluate(() => window.kelvoxSleeps)).resumes / seconds;
     const sound = await page.evaluate(() => window.kelvoxTest.audio());
     console.log(`  sound: ${sound.rate} Hz, lead 30 ms + reported base latency ${(sound.baseLatency * 1000).toFixed(1)} ms` +
       ` + output latency ${(sound.outputLatency * 1000).toFixed(1)} ms`);

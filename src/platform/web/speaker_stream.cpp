@@ -86,17 +86,20 @@ void SpeakerStream::pump() {
 
 // A pumping interval to spare: a wait shorter than that wakes no earlier for the sound anyway, and
 // the next change, however the output's clock wavers, comes after the samples handed over.
-void SpeakerStream::finish_quiet(std::int64_t quiet_ns) {
-    if (on_ || !sounding()) {
-        return;
+std::int64_t SpeakerStream::hand_over_still(std::int64_t still_ns) {
+    if (!sounding()) {
+        return still_ns;
     }
     const double frame_now = page::audio_frame_now();
     catch_up(frame_now);
-    const double quiet_frame = base_frame_ + quiet_from_;
-    if (quiet_frame <=
-        lead_frame(frame_now) + double(quiet_ns - PUMP_INTERVAL_NS) * rate_hz_ / NS_PER_S) {
-        hand_over(std::ceil(quiet_frame));
+    double end_frame =
+        lead_frame(frame_now) + double(still_ns - PUMP_INTERVAL_NS) * rate_hz_ / NS_PER_S;
+    if (!on_) {
+        end_frame = std::min(end_frame, std::ceil(base_frame_ + quiet_from_));
     }
+    hand_over(end_frame);
+    const double next = base_frame_ + double(wave_->samples_rendered());
+    return std::int64_t((next - frame_now) * NS_PER_S / rate_hz_) - (LEAD_NS - PUMP_INTERVAL_NS);
 }
 
 } // namespace web

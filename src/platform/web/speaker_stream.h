@@ -22,9 +22,11 @@ class SpeakerStream {
     void change(std::int64_t at_ns, std::int64_t now_ns, bool on, double tone_hz);
     // Makes and hands over the samples up to the lead.
     void pump();
-    // The speaker is off and stays so for quiet_ns from now: when its last step dies away within
-    // that time's lead, the rest of its samples are handed over at once, and it is not sounding.
-    void finish_quiet(std::int64_t quiet_ns);
+    // The speaker stays as it is for still_ns from now: the samples that time decides are handed
+    // over at once, up to a pumping interval short of where a change after it can land. Returns
+    // how long from now the samples handed over keep their margin (the lead less a pumping
+    // interval): no pump is due before.
+    std::int64_t hand_over_still(std::int64_t still_ns);
     // True while samples must still be made: the speaker sounds or a step is dying away.
     bool sounding() const;
 

@@ -165,12 +165,13 @@ void WebBackend::wait_until(pc::Nanoseconds deadline) {
         std::int64_t now = meet_page();
         std::int64_t target = real_time_.host_time_of(deadline);
         while (now < target && !may_run_ahead(deadline)) {
-            // In the graphics mode no sound can change before the wait's end: a dying step is
-            // handed over whole and wakes the page no more.
+            // In the graphics mode no sound can change before the wait's end: what sounds until
+            // then is handed over at once and wakes the page no more.
+            std::int64_t pump_in_ns = SpeakerStream::PUMP_INTERVAL_NS;
             if (pc::video_mode() == pc::VideoMode::GRAPHICS) {
-                speaker_.finish_quiet(target - now);
+                pump_in_ns = speaker_.hand_over_still(target - now);
             }
-            sleep_page(now, wake_time(now, target) - now);
+            sleep_page(now, wake_time(now, target, pump_in_ns) - now);
             if (stand_still_while_away()) {
                 target = real_time_.host_time_of(deadline);
             }
@@ -182,14 +183,16 @@ void WebBackend::wait_until(pc::Nanoseconds deadline) {
     pc::advance_clock_to(deadline);
 }
 
-// When a sleep from now towards target ends: earlier for the cursor's blink and the sound.
-std::int64_t WebBackend::wake_time(std::int64_t now, std::int64_t target) const {
+// When a sleep from now towards target ends: earlier for the cursor's blink and for the sound's
+// next pump, pump_in_ns from now (no sooner than a pumping step, so that one is made).
+std::int64_t WebBackend::wake_time(std::int64_t now, std::int64_t target,
+                                   std::int64_t pump_in_ns) const {
     std::int64_t wake_at = target;
     if (pc::cursor_shows()) {
         wake_at = std::min(wake_at, next_cursor_look_);
     }
     if (speaker_.sounding()) {
-        wake_at = std::min(wake_at, now + SpeakerStream::PUMP_INTERVAL_NS);
+        wake_at = std::min(wake_at, now + std::max(pump_in_ns, SPEAKER_PUMP_STEP_NS));
     }
     return std::max(now, wake_at);
 }

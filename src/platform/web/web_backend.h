@@ -43,7 +43,7 @@ class WebBackend : public pc::Backend {
     std::int64_t meet_page();
     bool stand_still_while_away();
     bool sleep_page(std::int64_t now, std::int64_t duration_ns);
-    std::int64_t wake_time(std::int64_t now, std::int64_t target) const;
+    std::int64_t wake_time(std::int64_t now, std::int64_t target, std::int64_t pump_in_ns) const;
 
     pc::RealTime real_time_;
     std::int64_t seen_page_; // the page's clock when read last
