@@ -296,14 +296,20 @@ async function probeDeep(page) {
   await page.evaluate(() => {
     const probe = {
       sleeps: {}, late: 0, pictures: 0, rows: 0, takeMs: 0, puts: 0, putMs: 0,
-      changedPixels: 0, runPixels: 0, rectPixels: 0, shown: null, width: 0,
+      changedPixels: 0, runPixels: 0, rectPixels: 0, shown: null, width: 0, clockReads: 0,
       start: performance.now(),
     };
     window.kelvoxProbe = probe;
     const sleep = Module.kelvoxSleep;
     const take = Module._web_take_picture;
     const put = CanvasRenderingContext2D.prototype.putImageData;
+    const now = Module.kelvoxNow;
+    Module.kelvoxNow = () => {
+      probe.clockReads++;
+      return now();
+    };
     probe.stop = () => {
+      Module.kelvoxNow = now;
       Module.kelvoxSleep = sleep;
       Module._web_take_picture = take;
       CanvasRenderingContext2D.prototype.putImageData = put;
@@ -370,7 +376,8 @@ async function probeDeep(page) {
   const byLength = Object.keys(p.sleeps).map(Number).sort((a, b) => a - b)
     .map((ms) => `${ms} ms ${(p.sleeps[ms] / seconds).toFixed(1)}`).join(', ');
   console.log(`  probe over ${seconds.toFixed(1)} s: sleeps a second ${(wakes / seconds).toFixed(1)} ` +
-    `(by whole ms asked: ${byLength}), ending ${(p.late / Math.max(1, wakes)).toFixed(2)} ms late on average`);
+    `(by whole ms asked: ${byLength}), ending ${(p.late / Math.max(1, wakes)).toFixed(2)} ms late on average; ` +
+    `the page's clock read ${(p.clockReads / seconds).toFixed(0)} times a second`);
   const per = (value) => (value / Math.max(1, p.pictures));
   console.log(`    pictures ${(p.pictures / seconds).toFixed(1)} a second, each ${per(p.rows).toFixed(0)} canvas rows ` +
     `in ${per(p.puts).toFixed(1)} runs; the program's picture (scaler) ${per(p.takeMs).toFixed(3)} ms, ` +

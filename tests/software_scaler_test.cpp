@@ -158,7 +158,7 @@ struct ChangeCase {
     std::string name;
     void (*change)(pc::IndexedFrame&);
     std::vector<int> frame_rows_changed;
-    int frame_columns_changed; // the most of any changed row, from its first to its last change
+    int frame_columns_changed; // the most of any run of changed rows, first change to last
 };
 
 TEST(SoftwareScaler, RedrawsOnlyThePixelsAChangeReaches) {
@@ -181,6 +181,13 @@ TEST(SoftwareScaler, RedrawsOnlyThePixelsAChangeReaches) {
          },
          {12},
          10},
+        {"column 5 of row 7 and column 50 of row 8, mixed down together",
+         [](pc::IndexedFrame& f) {
+             f.indices[7 * 64 + 5] ^= 1;
+             f.indices[8 * 64 + 50] ^= 1;
+         },
+         {7, 8},
+         46},
         {"a palette entry used only on rows 20 and 21",
          [](pc::IndexedFrame& f) { f.palette[15] ^= 0x102030; },
          {20, 21},
