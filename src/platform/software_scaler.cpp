@@ -9,8 +9,6 @@ namespace {
 
 constexpr std::uint32_t BLACK = 0x000000;
 constexpr std::uint8_t INDEX_MASK = 0x0F;
-// Pairs of palette entries, near << 4 | far.
-constexpr std::size_t MIX_PAIRS = std::size_t(pc::EGA_COLOURS) * pc::EGA_COLOURS;
 
 // One channel of a mix: b weighing b_weight of WEIGHT_ONE, rounded.
 constexpr std::uint8_t mix_channel(unsigned a, unsigned b, unsigned b_weight) {
@@ -119,20 +117,13 @@ void SoftwareScaler::lay_out(const pc::IndexedFrame& frame, int window_w, int wi
         columns_ = nearest_taps(std::move(columns_));
     }
     whole_columns_ = picture_.w % frame.width == 0 ? picture_.w / frame.width : 0;
-    column_keys_.clear();
-    column_weights_.clear();
-    std::array<bool, WEIGHT_ONE> used = {};
+    near_colours_.assign(columns_.size(), BLACK);
+    far_colours_.assign(columns_.size(), BLACK);
+    column_byte_weights_.clear();
     for (const Tap& tap : columns_) {
-        column_keys_.push_back(std::uint16_t(tap.far_weight << 8));
-        used[std::size_t(tap.far_weight)] = true;
+        column_byte_weights_.insert(column_byte_weights_.end(), sizeof(std::uint32_t),
+                                    std::uint8_t(tap.far_weight));
     }
-    for (int weight = 0; weight < WEIGHT_ONE; ++weight) {
-        if (used[std::size_t(weight)]) {
-            column_weights_.push_back(weight);
-        }
-    }
-    mixes_.resize(whole_columns_ > 0 ? 0 : std::size_t(WEIGHT_ONE) * MIX_PAIRS);
-    mixes_made_ = false;
     first_taking_.assign(std::size_t(frame.width), int(columns_.size()));
     end_taking_.assign(std::size_t(frame.width), 0);
     for (int x = int(columns_.size()) - 1; x >= 0; --x) {
@@ -191,25 +182,6 @@ ColumnSpan SoftwareScaler::picture_columns(ColumnSpan frame_columns) const {
             end_taking_[std::size_t(frame_columns.end - 1)]};
 }
 
-// Every mix the columns use, once for each palette: a row of all pairs for each weight.
-void SoftwareScaler::make_mixes(const std::array<std::uint32_t, EGA_COLOURS>& palette) {
-    if (mixes_made_ && palette == mixes_palette_) {
-        return;
-    }
-    std::array<std::uint32_t, MIX_PAIRS> nears;
-    std::array<std::uint32_t, MIX_PAIRS> fars;
-    for (std::size_t pair = 0; pair < MIX_PAIRS; ++pair) {
-        nears[pair] = palette[pair >> 4];
-        fars[pair] = palette[pair & INDEX_MASK];
-    }
-    for (const int weight : column_weights_) {
-        mix_rows(nears.data(), fars.data(), &mixes_[std::size_t(weight) * MIX_PAIRS], MIX_PAIRS,
-                 [weight](std::size_t) { return unsigned(weight); });
-    }
-    mixes_palette_ = palette;
-    mixes_made_ = true;
-}
-
 // Colours the frame columns of row (the picture columns that take them).
 void SoftwareScaler::colour_row(const pc::IndexedFrame& frame, int row, ColumnSpan columns) {
     const std::uint8_t* in = frame.indices.data() + std::size_t(row) * std::size_t(frame.width);
@@ -226,14 +198,16 @@ void SoftwareScaler::colour_row(const pc::IndexedFrame& frame, int row, ColumnSp
                         frame.palette[in[x] & INDEX_MASK]);
         }
     } else {
-        make_mixes(frame.palette);
-        const std::uint32_t* mixes = mixes_.data();
-        const std::uint16_t* keys = column_keys_.data();
         const ColumnSpan taking = picture_columns(columns);
-        for (auto x = std::size_t(taking.begin); x < std::size_t(taking.end); ++x) {
-            const Tap& tap = columns_[x];
-            out[x] = mixes[keys[x] | (in[tap.near] & INDEX_MASK) << 4 | (in[tap.far] & INDEX_MASK)];
+        const auto begin = std::size_t(taking.begin);
+        for (std::size_t x = begin; x < std::size_t(taking.end); ++x) {
+            near_colours_[x] = frame.palette[in[columns_[x].near] & INDEX_MASK];
+            far_colours_[x] = frame.palette[in[columns_[x].far] & INDEX_MASK];
         }
+        const std::uint8_t* weights = column_byte_weights_.data() + begin * sizeof(std::uint32_t);
+        mix_rows(near_colours_.data() + begin, far_colours_.data() + begin, out + begin,
+                 std::size_t(taking.end) - begin,
+                 [weights](std::size_t i) { return unsigned(weights[i]); });
     }
 }
 

@@ -3,7 +3,6 @@
 // whole-multiple enlargement, then a linear blend to the 4:3 picture) for a few per cent of a core.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -79,7 +78,6 @@ class SoftwareScaler {
     void find_changed_columns(const pc::IndexedFrame& frame);
     ColumnSpan picture_columns(ColumnSpan frame_columns) const;
     void colour_row(const pc::IndexedFrame& frame, int row, ColumnSpan columns);
-    void make_mixes(const std::array<std::uint32_t, EGA_COLOURS>& palette);
     void add_changed(int row, ColumnSpan columns);
 
     std::uint32_t surround_;
@@ -90,15 +88,10 @@ class SoftwareScaler {
     std::vector<Tap> columns_;
     // Frame pixels a picture row repeats each one, when the width is a whole multiple; else 0.
     int whole_columns_ = 0;
-    // Otherwise each picture pixel's key into mixes_: its weight, then room for its two frame
-    // pixels' indices (weight << 8 | near << 4 | far).
-    std::vector<std::uint16_t> column_keys_;
-    // Every mix of two palette entries by each weight the columns use, at its key; made for
-    // mixes_palette_, and again for a new palette.
-    std::vector<std::uint32_t> mixes_;
-    std::vector<int> column_weights_; // the distinct weights the columns use
-    std::array<std::uint32_t, EGA_COLOURS> mixes_palette_ = {};
-    bool mixes_made_ = false;
+    // Otherwise each picture pixel's two frame pixels' colours, mixed by a weight for each byte.
+    std::vector<std::uint32_t> near_colours_;
+    std::vector<std::uint32_t> far_colours_;
+    std::vector<std::uint8_t> column_byte_weights_;
     // For each frame column, the first picture column that takes it and the one after the last.
     std::vector<int> first_taking_;
     std::vector<int> end_taking_;
