@@ -7,10 +7,13 @@
 // KELVOX DATA_DIR the window's figures from present_bench.py come in the same run. With --deep
 // BIN_DIR (deep_game_script, kelvox-sim and the shape files) the diving bot's game is recorded
 // and replayed on level 150, on the page (silent, as its replays are; 16x up to there) and in
-// the window. Each run also measures the browser's own cost of a canvas's animation frames, with
-// no program (the floor under the page's figures). Prints figures; asserts none.
+// the window; on the page a probe then counts its sleeps by length, its pictures' rows, columns and
+// time, and Chrome's profiler samples its thread. Each run also measures the browser's own cost of
+// a canvas's animation frames, with no program (the floor under the page's figures); --deep-only
+// measures the level-150 replay and the floors alone. Prints figures; asserts none.
 //   NODE_PATH=build/web-test/node_modules node bench/web_page_bench.js build/site \
-//     [--before OLD_SITE] [--window build/bin/kelvox build/bin] [--deep build/bin] [--runs N]
+//     [--before OLD_SITE] [--window build/bin/kelvox build/bin] [--deep build/bin [--deep-only]]
+//     [--runs N]
 'use strict';
 
 const fs = require('fs');
@@ -29,6 +32,8 @@ function option(name, count) {
 const BEFORE_DIR = (option('--before', 1) || [null])[0];
 const WINDOW = option('--window', 2);
 const DEEP_DIR = (option('--deep', 1) || [null])[0];
+// --deep-only: the level-150 replay alone (with its probe and the floors), nothing else.
+const DEEP_ONLY = option('--deep-only', 0) !== null;
 const RUNS = Number((option('--runs', 1) || [2])[0]);
 const SITE_DIR = argv[0] || 'build/site';
 // The title reaches its final wait (palette entry 0 changing every 15 ms) this long after the
@@ -49,6 +54,8 @@ const CLOCK_TICKS_PER_S = 100; // USER_HZ of /proc/PID/stat
 const DEEP_MINUTES = 4;
 const DEEP_LEVEL = 150;
 const DEEP_SETTLE_MS = 1000;
+// The game ends some 66 s after it reaches DEEP_LEVEL: time for the share, the probe and a profile.
+const DEEP_CPU_SECONDS = 10;
 
 // The diving bot's game recorded by the simulator, and its first tick on DEEP_LEVEL (from the
 // simulator's trace: the page's replay plays the same ticks).
@@ -190,6 +197,13 @@ async function measureSite(siteDir, phoneToo, deep) {
   console.log(`${siteDir}:`);
   const figures = {};
   const site = await openSite(siteDir, { extraFiles: deep ? { 'deep.rec': deep.text } : {} });
+  if (DEEP_ONLY) {
+    try {
+      return await deepGame(site, deep);
+    } finally {
+      await site.close();
+    }
+  }
   try {
     const page = await site.browser.newPage();
     const ready = [];
@@ -268,45 +282,195 @@ async function deepGame(site, deep) {
   console.log(`  the replay at tick ${await page.evaluate(() => window.kelvoxTest.game().ticks)}, ` +
     `${deep.atSeconds.toFixed(1)} s from its start`);
   const ticksBefore = await page.evaluate(() => [window.kelvoxTest.game().ticks, performance.now()]);
-  const share = await cpuShare(site, `level-${DEEP_LEVEL} game (replay, silent)`);
+  const share = await cpuShare(site, `level-${DEEP_LEVEL} game (replay, silent)`, DEEP_CPU_SECONDS);
   const ticksAfter = await page.evaluate(() => [window.kelvoxTest.game().ticks, performance.now()]);
+  const probe = await probeDeep(page);
+  await profilePage(page, `level-${DEEP_LEVEL} game`);
   await page.close();
-  return {
+  return Object.assign({
     [`level-${DEEP_LEVEL} game (replay), tab %`]: share.tab,
     [`level-${DEEP_LEVEL} game (replay), all of Chromium %`]: share.all,
     [`level-${DEEP_LEVEL} game, ticks a second`]:
       (ticksAfter[0] - ticksBefore[0]) * 1000 / (ticksAfter[1] - ticksBefore[1]),
+  }, probe);
+}
+
+// What the page does in a replay over PROBE_SECONDS (after the share is measured: the counting
+// costs a little): the program's sleeps by their whole milliseconds asked (the page's timer
+// wakes) and how late they end, the pictures with their canvas rows and runs of rows, the time
+// the program takes for each (the scaler), the putImageData calls and their time.
+const PROBE_SECONDS = 5;
+const PROFILE_LINES = Number(process.env.PROFILE_LINES || 12);
+async function probeDeep(page) {
+  await page.evaluate(() => {
+    const probe = {
+      sleeps: {}, late: 0, pictures: 0, rows: 0, takeMs: 0, puts: 0, putMs: 0,
+      changedPixels: 0, runPixels: 0, rectPixels: 0, shown: null, width: 0, clockReads: 0,
+      start: performance.now(),
+    };
+    window.kelvoxProbe = probe;
+    const sleep = Module.kelvoxSleep;
+    const take = Module._web_take_picture;
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    const now = Module.kelvoxNow;
+    Module.kelvoxNow = () => {
+      probe.clockReads++;
+      return now();
+    };
+    probe.stop = () => {
+      Module.kelvoxNow = now;
+      Module.kelvoxSleep = sleep;
+      Module._web_take_picture = take;
+      CanvasRenderingContext2D.prototype.putImageData = put;
+    };
+    Module.kelvoxSleep = (ms) => {
+      const asked = Math.ceil(ms);
+      const from = performance.now();
+      probe.sleeps[asked] = (probe.sleeps[asked] || 0) + 1;
+      return sleep(ms).then((early) => {
+        probe.late += Math.max(0, performance.now() - from - asked);
+        return early;
+      });
+    };
+    // The canvas's pixels in the program's memory, as the last picture taken left them.
+    let canvas = null;
+    let width = 0;
+    Module._web_take_picture = (...args) => {
+      const from = performance.now();
+      const at = take(...args);
+      probe.takeMs += performance.now() - from;
+      if (at !== 0) {
+        const [pixels, canvasWidth, canvasHeight] = Module.HEAP32.subarray(at >> 2, (at >> 2) + 3);
+        width = canvasWidth;
+        canvas = new Uint32Array(Module.HEAPU8.buffer, pixels, canvasWidth * canvasHeight);
+        if (!probe.shown || probe.shown.length !== canvas.length) {
+          probe.shown = canvas.slice();
+        }
+        probe.pictures++;
+      }
+      return at;
+    };
+    // Each putImageData's rows, their pixels that changed since they were last handed over, and
+    // the columns from the first changed pixel to the last.
+    CanvasRenderingContext2D.prototype.putImageData = function (image, dx, dy, left, top, columns, rows) {
+      const from = performance.now();
+      put.call(this, image, dx, dy, left, top, columns, rows);
+      probe.putMs += performance.now() - from;
+      probe.puts++;
+      probe.rows += rows;
+      probe.rectPixels += rows * columns;
+      probe.width = width;
+      let first = width;
+      let last = -1;
+      for (let y = top; y < top + rows; y++) {
+        for (let x = 0; x < width; x++) {
+          if (canvas[y * width + x] !== probe.shown[y * width + x]) {
+            first = Math.min(first, x);
+            last = Math.max(last, x);
+            probe.changedPixels++;
+          }
+        }
+      }
+      probe.runPixels += rows * Math.max(0, last - first + 1);
+      probe.shown.set(canvas.subarray(top * width, (top + rows) * width), top * width);
+    };
+  });
+  await pause(PROBE_SECONDS * 1000);
+  const p = await page.evaluate(() => {
+    window.kelvoxProbe.stop();
+    return Object.assign({}, window.kelvoxProbe, { shown: null, stop: null, end: performance.now() });
+  });
+  const seconds = (p.end - p.start) / 1000;
+  const wakes = Object.values(p.sleeps).reduce((a, b) => a + b, 0);
+  const byLength = Object.keys(p.sleeps).map(Number).sort((a, b) => a - b)
+    .map((ms) => `${ms} ms ${(p.sleeps[ms] / seconds).toFixed(1)}`).join(', ');
+  console.log(`  probe over ${seconds.toFixed(1)} s: sleeps a second ${(wakes / seconds).toFixed(1)} ` +
+    `(by whole ms asked: ${byLength}), ending ${(p.late / Math.max(1, wakes)).toFixed(2)} ms late on average; ` +
+    `the page's clock read ${(p.clockReads / seconds).toFixed(0)} times a second`);
+  const per = (value) => (value / Math.max(1, p.pictures));
+  console.log(`    pictures ${(p.pictures / seconds).toFixed(1)} a second, each ${per(p.rows).toFixed(0)} canvas rows ` +
+    `in ${per(p.puts).toFixed(1)} runs; the program's picture (scaler) ${per(p.takeMs).toFixed(3)} ms, ` +
+    `putImageData ${(p.puts / seconds).toFixed(1)} a second, ${per(p.putMs).toFixed(3)} ms a picture`);
+  const share = (pixels) => (100 * pixels / Math.max(1, p.rows * p.width)).toFixed(1);
+  console.log(`    of the runs' rows' pixels, ${share(p.changedPixels)}% changed; each run's columns from its ` +
+    `first to its last change ${share(p.runPixels)}%; handed over ${share(p.rectPixels)}%`);
+  return {
+    [`level-${DEEP_LEVEL} game, sleeps a second`]: wakes / seconds,
+    [`level-${DEEP_LEVEL} game, canvas rows a picture`]: per(p.rows),
+    [`level-${DEEP_LEVEL} game, ms a picture (program + putImageData)`]: per(p.takeMs + p.putMs),
+    [`level-${DEEP_LEVEL} game, % of those rows' pixels handed over`]: Number(share(p.rectPixels)),
   };
 }
 
+// Chrome's profiler on the page's thread over PROBE_SECONDS: how busy it is and where its
+// samples fall (the program's WebAssembly, the page's script, the browser's own work).
+async function profilePage(page, what) {
+  const cdp = await page.target().createCDPSession();
+  await cdp.send('Profiler.enable');
+  await cdp.send('Profiler.setSamplingInterval', { interval: 100 });
+  await cdp.send('Profiler.start');
+  await pause(PROBE_SECONDS * 1000);
+  const { profile } = await cdp.send('Profiler.stop');
+  await cdp.detach();
+  const nodes = new Map(profile.nodes.map((node) => [node.id, node]));
+  const self = new Map();
+  let total = 0;
+  profile.samples.forEach((id, i) => {
+    const us = profile.timeDeltas[i + 1] || 0;
+    const frame = nodes.get(id).callFrame;
+    const where = frame.url === '' ? '' : ' ' + frame.url.replace(/^.*\//, '').replace(/\?.*$/, '');
+    const key = (frame.functionName || '(anonymous)') + where;
+    self.set(key, (self.get(key) || 0) + us);
+    total += us;
+  });
+  const idle = self.get('(idle)') || 0;
+  const busy = total - idle;
+  console.log(`  ${what}, Chrome's profiler: the page's thread busy ${(100 * busy / total).toFixed(1)}% ` +
+    `of ${(total / 1e6).toFixed(1)} s; of that:`);
+  [...self.entries()].filter(([key]) => key !== '(idle)').sort((a, b) => b[1] - a[1]).slice(0, PROFILE_LINES)
+    .forEach(([key, us]) => console.log(`    ${(100 * us / busy).toFixed(1).padStart(5)}% ${key}`));
+}
+
 // The browser's own cost of the pictures, without the program: a canvas of the page's size given
-// this many new rows at every animation frame (0: the frames asked for, nothing drawn).
-const FLOOR_ROWS = [0, 2, 201];
-const floorPage = (rows) => `<!doctype html><body style="margin:0;overflow:hidden"><canvas width="1024" height="768"></canvas><script>
+// rows new rows (0: the frames asked for, nothing drawn) at every animation frame, or at the
+// first frame after each of perSecond timers a second, as the game's ticks do.
+const FLOORS = [[0, 0], [2, 0], [201, 0], [0, 9], [24, 9], [120, 9], [768, 9]];
+const floorName = ([rows, perSecond]) => `floor-${rows}-${perSecond}.html`;
+const floorPage = ([rows, perSecond]) => `<!doctype html><body style="margin:0;overflow:hidden"><canvas width="1024" height="768"></canvas><script>
   const view = document.querySelector('canvas').getContext('2d', { alpha: false });
   const image = new ImageData(1024, 768);
   let frame = 0;
-  (function draw() {
+  function draw() {
     if (${rows} > 0) {
       new Uint32Array(image.data.buffer).fill(0xFF000000 | (frame++ * 0x25130B & 0xFFFFFF));
-      view.putImageData(image, 0, 0, 0, 241, 1024, ${rows});
+      view.putImageData(image, 0, 0, 0, ${rows === 768 ? 0 : 241}, 1024, ${rows});
     }
-    requestAnimationFrame(draw);
-  }());
+    if (${perSecond} === 0) {
+      requestAnimationFrame(draw);
+    }
+  }
+  if (${perSecond} === 0) {
+    draw();
+  } else {
+    setInterval(() => requestAnimationFrame(draw), 1000 / ${perSecond});
+  }
 </script></body>`;
 
 async function browserFloor() {
   // Served as the site is: a page set in about:blank costs the browser far less for the same frames.
-  const pages = Object.fromEntries(FLOOR_ROWS.map((rows) => [`floor-${rows}.html`, floorPage(rows)]));
+  const floors = DEEP_ONLY ? FLOORS.filter(([, perSecond]) => perSecond > 0) : FLOORS;
+  const pages = Object.fromEntries(floors.map((floor) => [floorName(floor), floorPage(floor)]));
   const site = await openSite(SITE_DIR, { extraFiles: pages });
   const figures = {};
   try {
     const page = await site.browser.newPage();
-    for (const rows of FLOOR_ROWS) {
-      await page.goto(site.base + `floor-${rows}.html`, { waitUntil: 'load' });
+    for (const floor of floors) {
+      const [rows, perSecond] = floor;
+      const when = perSecond === 0 ? 'every animation frame' : `${perSecond} frames a second`;
+      await page.goto(site.base + floorName(floor), { waitUntil: 'load' });
       await pause(1500);
-      const share = await cpuShare(site, `the browser alone, ${rows} new rows at every animation frame`);
-      figures[`${rows} rows a frame`] = share.tab;
+      const share = await cpuShare(site, `the browser alone, ${rows} new rows at ${when}`);
+      figures[`${rows} rows at ${when}`] = share.tab;
     }
   } finally {
     await site.close();

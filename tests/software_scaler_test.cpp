@@ -158,26 +158,44 @@ struct ChangeCase {
     std::string name;
     void (*change)(pc::IndexedFrame&);
     std::vector<int> frame_rows_changed;
+    int frame_columns_changed; // the most of any run of changed rows, first change to last
 };
 
-TEST(SoftwareScaler, RedrawsOnlyTheRowsAChangeReaches) {
+TEST(SoftwareScaler, RedrawsOnlyThePixelsAChangeReaches) {
     const int frame_w = 64;
     const int frame_h = 35;
     const std::vector<ChangeCase> cases{
-        {"nothing changed", [](pc::IndexedFrame&) {}, {}},
-        {"one pixel of row 10", [](pc::IndexedFrame& f) { f.indices[10 * 64 + 5] ^= 1; }, {10}},
+        {"nothing changed", [](pc::IndexedFrame&) {}, {}, 0},
+        {"one pixel of row 10", [](pc::IndexedFrame& f) { f.indices[10 * 64 + 5] ^= 1; }, {10}, 1},
         {"rows 0 and 34, the edges",
          [](pc::IndexedFrame& f) {
              f.indices[3] ^= 2;
              f.indices[34 * 64 + 63] ^= 2;
          },
-         {0, 34}},
+         {0, 34},
+         1},
+        {"columns 20 to 29 of row 12",
+         [](pc::IndexedFrame& f) {
+             f.indices[12 * 64 + 20] ^= 1;
+             f.indices[12 * 64 + 29] ^= 1;
+         },
+         {12},
+         10},
+        {"column 5 of row 7 and column 50 of row 8, mixed down together",
+         [](pc::IndexedFrame& f) {
+             f.indices[7 * 64 + 5] ^= 1;
+             f.indices[8 * 64 + 50] ^= 1;
+         },
+         {7, 8},
+         46},
         {"a palette entry used only on rows 20 and 21",
          [](pc::IndexedFrame& f) { f.palette[15] ^= 0x102030; },
-         {20, 21}},
+         {20, 21},
+         64},
         {"a palette entry no pixel uses",
          [](pc::IndexedFrame& f) { f.palette[14] = 0x123456; },
-         {}},
+         {},
+         0},
     };
     for (const int window_h : {960, 700}) {
         for (const ChangeCase& c : cases) {
@@ -193,16 +211,29 @@ TEST(SoftwareScaler, RedrawsOnlyTheRowsAChangeReaches) {
             pc::SoftwareScaler scaler;
             scaler.draw(frame, window.pixels.data(), window.w, window.w, window.h);
             c.change(frame);
+            const Window before = window;
             const std::vector<pc::RowSpan> spans =
                 scaler.draw(frame, window.pixels.data(), window.w, window.w, window.h);
             std::vector<bool> reported(std::size_t(window_h), false);
+            std::vector<bool> inside(window.pixels.size(), false);
+            // A changed frame pixel reaches its neighbours' columns through the blend.
+            const int widest = (c.frame_columns_changed + 2) * window_w / frame_w + 2;
             for (const pc::RowSpan& span : spans) {
+                EXPECT_LE(span.width, widest) << "rows from " << span.first;
                 for (int y = span.first; y < span.first + span.count; ++y) {
                     reported[std::size_t(y)] = true;
+                    for (int x = span.left; x < span.left + span.width; ++x) {
+                        inside[std::size_t(y * window_w + x)] = true;
+                    }
                 }
             }
             const pc::Rect picture = pc::picture_rect(window_w, window_h);
             EXPECT_EQ(reported, rows_reaching(c.frame_rows_changed, picture, frame_h, window_h));
+            int outside = 0;
+            for (std::size_t i = 0; i < window.pixels.size(); ++i) {
+                outside += window.pixels[i] != before.pixels[i] && !inside[i] ? 1 : 0;
+            }
+            EXPECT_EQ(outside, 0) << "changed pixels outside the reported rectangles";
 
             Window fresh(window_w, window_h);
             pc::SoftwareScaler fresh_scaler;

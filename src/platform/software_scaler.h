@@ -39,10 +39,20 @@ struct Placement {
     bool blend = true;
 };
 
-// Window rows [first, first + count).
+// Window rows [first, first + count), of which columns [left, left + width) changed.
 struct RowSpan {
     int first = 0;
     int count = 0;
+    int left = 0;
+    int width = 0;
+};
+
+// Columns [begin, end) of a row; empty when end <= begin.
+struct ColumnSpan {
+    int begin = 0;
+    int end = 0;
+
+    bool empty() const { return end <= begin; }
 };
 
 class SoftwareScaler {
@@ -53,8 +63,8 @@ class SoftwareScaler {
 
     // Draws frame into a window of window_w x window_h pixels, rows pitch_pixels apart: the
     // picture where picture_rect puts it, surround around. Mixes the words byte by byte. Writes
-    // only the rows that differ from the last draw, which must have gone to the same pixels, and
-    // returns them.
+    // only the pixels that differ from the last draw, which must have gone to the same pixels,
+    // and returns the runs of rows they lie in, each with the columns they lie between.
     const std::vector<RowSpan>& draw(const pc::IndexedFrame& frame, std::uint32_t* pixels,
                                      int pitch_pixels, int window_w, int window_h);
     // The window's pixels were lost: the next draw writes them all.
@@ -65,8 +75,10 @@ class SoftwareScaler {
 
   private:
     void lay_out(const pc::IndexedFrame& frame, int window_w, int window_h);
-    std::vector<bool> changed_frame_rows(const pc::IndexedFrame& frame) const;
-    void colour_row(const pc::IndexedFrame& frame, int row);
+    void find_changed_columns(const pc::IndexedFrame& frame);
+    ColumnSpan picture_columns(ColumnSpan frame_columns) const;
+    void colour_row(const pc::IndexedFrame& frame, int row, ColumnSpan columns);
+    void add_changed(int row, ColumnSpan columns);
 
     std::uint32_t surround_;
     Placement placement_;
@@ -80,7 +92,12 @@ class SoftwareScaler {
     std::vector<std::uint32_t> near_colours_;
     std::vector<std::uint32_t> far_colours_;
     std::vector<std::uint8_t> column_byte_weights_;
+    // For each frame column, the first picture column that takes it and the one after the last.
+    std::vector<int> first_taking_;
+    std::vector<int> end_taking_;
     std::vector<Tap> rows_;
+    // The frame columns of each frame row that changed since the last draw.
+    std::vector<ColumnSpan> changed_columns_;
     // Each frame row enlarged across and coloured: picture_.w pixels a row.
     std::vector<std::uint32_t> coloured_rows_;
     // The palette entries each frame row uses, one bit each.

@@ -23,8 +23,8 @@ web::WebBackend* running_backend = nullptr;
 pc::HostKeyboard* keyboard = nullptr;
 
 // The picture handed to the page last: the canvas's RGBA bytes' address, its width and height,
-// the screen's width and height, the count of row spans changed, then each span's first row and
-// row count.
+// the screen's width and height, the count of row spans changed, then each span's first row, row
+// count, first column and column count.
 std::vector<int> taken;
 
 } // namespace
@@ -64,8 +64,7 @@ const int* web_take_picture(int canvas_w, int canvas_h, int whole) {
                   canvas_h, running_backend->frame_width(), running_backend->frame_height(),
                   int(spans.size())});
     for (const pc::RowSpan& span : spans) {
-        taken.push_back(span.first);
-        taken.push_back(span.count);
+        taken.insert(taken.end(), {span.first, span.count, span.left, span.width});
     }
     return taken.data();
 }

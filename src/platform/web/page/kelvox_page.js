@@ -119,7 +119,7 @@
   // --- picture -------------------------------------------------------------------------------
 
   // The canvas has the display's own pixels; the program draws the picture into them as the
-  // window's scaler does, and only the rows that changed are handed over.
+  // window's scaler does, and only the rectangles that changed are handed over.
   function fitCanvas() {
     const ratio = window.devicePixelRatio || 1;
     const width = Math.round(canvas.clientWidth * ratio);
@@ -157,9 +157,9 @@
     }
     const bytes = new Uint8ClampedArray(Module.HEAPU8.buffer, pixels, width * height * 4);
     const image = new ImageData(bytes, width, height);
-    const rows = Module.HEAP32.subarray(taken + 6, taken + 6 + 2 * spans);
-    for (let i = 0; i < rows.length; i += 2) {
-      view.putImageData(image, 0, 0, 0, rows[i], width, rows[i + 1]);
+    const rects = Module.HEAP32.subarray(taken + 6, taken + 6 + 4 * spans);
+    for (let i = 0; i < rects.length; i += 4) {
+      view.putImageData(image, 0, 0, rects[i + 2], rects[i], rects[i + 3], rects[i + 1]);
     }
     timing.pictures++;
     timing.lastPicture = performance.now();
